@@ -1,0 +1,45 @@
+// The run of one case: constants, input, conversion to metric, computation,
+// conversion back, report.
+#include "driver/ionbelt.h"
+
+#include <memory>
+#include <ostream>
+
+#include "driver/units.h"
+#include "model/constants.h"
+#include "model/exit_status.h"
+#include "model/fatal_error.h"
+#include "model/records.h"
+
+namespace ionbelt {
+
+int IONBELT(Console& console) {
+  AREA area{};
+  B b{};
+  OUT out{};
+  b.PI = kPi;
+  b.EPS0 = kEps0;
+  b.CK = kCK;
+
+  int IERR = 0;
+  std::unique_ptr<std::ostream> report;
+  ENTER(IERR, area, console, report);
+  if (IERR == 1) {
+    return kExitRefused;
+  }
+  const bool english = area.IUNIT != 2;
+  if (english) {
+    english_to_metric(area);
+  }
+  if (english) {
+    metric_to_english(area);
+  }
+  report->flush();
+  if (!*report) {
+    throw FatalError("cannot write the report file SKYRUN.OUT");
+  }
+  (void)out;
+  return kExitRan;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what building and testing needs, where it is missing (Debian).
+set -euo pipefail
+needed=()
+for pkg in g++ cmake make libgtest-dev; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || needed+=("$pkg")
+done
+if [ ${#needed[@]} -gt 0 ]; then
+  echo "installing: ${needed[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${needed[@]}"
+fi
