@@ -5,11 +5,14 @@
 #include <memory>
 #include <ostream>
 
+#include "driver/onset.h"
 #include "driver/units.h"
+#include "electro/mango.h"
 #include "model/constants.h"
 #include "model/exit_status.h"
 #include "model/fatal_error.h"
 #include "model/records.h"
+#include "report/report.h"
 
 namespace ionbelt {
 
@@ -31,14 +34,17 @@ int IONBELT(Console& console) {
   if (english) {
     english_to_metric(area);
   }
+  MANGO(area, b);
+  OnsetVoltages VON{};
+  onset_voltages(area, b, VON);
   if (english) {
     metric_to_english(area);
   }
+  write_report(area, out, VON, *report);
   report->flush();
   if (!*report) {
     throw FatalError("cannot write the report file SKYRUN.OUT");
   }
-  (void)out;
   return kExitRan;
 }
 
