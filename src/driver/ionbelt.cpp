@@ -8,6 +8,7 @@
 #include "driver/onset.h"
 #include "driver/units.h"
 #include "electro/mango.h"
+#include "ionflow/efld.h"
 #include "model/constants.h"
 #include "model/exit_status.h"
 #include "model/fatal_error.h"
@@ -37,6 +38,7 @@ int IONBELT(Console& console) {
   MANGO(area, b);
   OnsetVoltages VON{};
   onset_voltages(area, b, VON);
+  EFLD(area, b, out, console.out, *report);
   if (english) {
     metric_to_english(area);
   }

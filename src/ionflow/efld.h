@@ -1,0 +1,18 @@
+// Ion-flow solution for every ground point: traces the nominal flux line from
+// the ground point, by steps of STEP along the field, to the bundle on which
+// it ends, and hands the line to the space-charge solution.
+#pragma once
+
+#include <ostream>
+
+#include "model/records.h"
+
+namespace ionbelt {
+
+// Fills OUT for ground points 1..NX. All lengths must be metric and Q known.
+// Points with a vanishing field get zeros and bundle 0; points whose trace
+// needs more than 5000 steps keep zeros and get a warning line in `report`.
+// The field evaluation writes its weak-field lines to `console`.
+void EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report);
+
+}  // namespace ionbelt
