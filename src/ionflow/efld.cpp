@@ -127,15 +127,18 @@ Trace trace(int k, AREA& area, B& b, Nearest& near, FluxLine& line, real& VPREV,
 
 }  // namespace
 
-void EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report) {
+std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report) {
   const auto line = std::make_unique<FluxLine>();
   const auto work = std::make_unique<SpaceChargeWork>();
   *line = FluxLine{};
   *work = SpaceChargeWork{};
   Nearest near;
+  std::int64_t steps = 0;
   for (int k = 1; k <= area.NX; ++k) {
     real VPREV = 0.0f;  // potential at the previous trace point [V]
-    switch (trace(k, area, b, near, *line, VPREV, console)) {
+    const Trace outcome = trace(k, area, b, near, *line, VPREV, console);
+    steps += line->NSTEP;
+    switch (outcome) {
       case Trace::ZeroField:
         zero_field(k, out);
         break;
@@ -149,6 +152,7 @@ void EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& repor
         break;
     }
   }
+  return steps;
 }
 
 }  // namespace ionbelt

@@ -3,6 +3,7 @@
 // it ends, and hands the line to the space-charge solution.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 
 #include "model/records.h"
@@ -12,7 +13,8 @@ namespace ionbelt {
 // Fills OUT for ground points 1..NX. All lengths must be metric and Q known.
 // Points with a vanishing field get zeros and bundle 0; points whose trace
 // needs more than 5000 steps keep zeros and get a warning line in `report`.
-// The field evaluation writes its weak-field lines to `console`.
-void EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report);
+// The field evaluation writes its weak-field lines to `console`. Returns the
+// number of trace steps taken over all points (a measure of the work done).
+std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report);
 
 }  // namespace ionbelt

@@ -1,0 +1,96 @@
+// Run time of the whole computation (case reading excluded) on three cases:
+// the metric example, a bipole with 100 ground points and a 0.01 m increment,
+// and a worst case of 24 bundles whose 100 flux lines all run to the step
+// limit. Reports the time per case and per flux-line step.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/onset.h"
+#include "driver/units.h"
+#include "electro/mango.h"
+#include "input/case_reader.h"
+#include "ionflow/efld.h"
+#include "model/constants.h"
+#include "report/report.h"
+
+namespace ionbelt {
+namespace {
+
+std::string bipole_100_points() {
+  return "BIPOLE, 100 GROUND POINTS, 0.01 M INCREMENT\nBENCHMARK\nM\n15 1.5 15 1.8\n"
+         "-49.5 49.5 1\n0.01\nPOS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n";
+}
+
+std::string step_limit_24_bundles() {
+  std::string text = "24 BUNDLES, EVERY FLUX LINE AT THE STEP LIMIT\nBENCHMARK\nM\n15 1.5 15 1.8\n"
+                     "-49.5 49.5 1\n0.0001\n";
+  for (int i = 0; i < 24; ++i) {
+    const int x = -46 + 4 * i;
+    text += "B" + std::to_string(i + 1) + " " + std::to_string(x) + " " +
+            std::to_string(15 + (i % 3) * 5) + " 2 30 40 " + (i % 2 ? "-500" : "500") + "\n";
+  }
+  return text;
+}
+
+std::string file_text(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void run_case(benchmark::State& state, const std::string& text) {
+  std::ostringstream sink;
+  AREA read{};
+  int IERR = 0;
+  std::istringstream in(text);
+  read_case(IERR, read, in, sink, sink);
+  if (IERR != 0) {
+    state.SkipWithError("case refused");
+    return;
+  }
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    AREA area = read;
+    B b{};
+    OUT out{};
+    b.PI = kPi;
+    b.EPS0 = kEps0;
+    b.CK = kCK;
+    std::ostringstream console, report;
+    if (area.IUNIT != 2) {
+      english_to_metric(area);
+    }
+    MANGO(area, b);
+    OnsetVoltages VON{};
+    onset_voltages(area, b, VON);
+    steps = EFLD(area, b, out, console, report);
+    if (area.IUNIT != 2) {
+      metric_to_english(area);
+    }
+    write_report(area, out, VON, report);
+    benchmark::DoNotOptimize(report.str().size());
+  }
+  state.counters["steps"] = static_cast<double>(steps);
+  state.counters["per_step"] = benchmark::Counter(
+      static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+
+void MetricExample(benchmark::State& state) {
+  run_case(state, file_text(IONBELT_SOURCE_DIR "/examples/bipole.dat"));
+}
+void Bipole100Points(benchmark::State& state) { run_case(state, bipole_100_points()); }
+void StepLimit24Bundles(benchmark::State& state) { run_case(state, step_limit_24_bundles()); }
+
+BENCHMARK(MetricExample)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bipole100Points)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepLimit24Bundles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ionbelt
+
+BENCHMARK_MAIN();
