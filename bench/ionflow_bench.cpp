@@ -8,12 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/onset.h"
-#include "driver/units.h"
-#include "electro/mango.h"
+#include "driver/compute.h"
 #include "input/case_reader.h"
-#include "ionflow/efld.h"
-#include "model/constants.h"
 #include "report/report.h"
 
 namespace ionbelt {
@@ -57,20 +53,10 @@ void run_case(benchmark::State& state, const std::string& text) {
     AREA area = read;
     B b{};
     OUT out{};
-    b.PI = kPi;
-    b.EPS0 = kEps0;
-    b.CK = kCK;
+    store_constants(b);
     std::ostringstream console, report;
-    if (area.IUNIT != 2) {
-      english_to_metric(area);
-    }
-    MANGO(area, b);
     OnsetVoltages VON{};
-    onset_voltages(area, b, VON);
-    steps = EFLD(area, b, out, console, report);
-    if (area.IUNIT != 2) {
-      metric_to_english(area);
-    }
+    steps = compute_case(area, b, out, VON, console, report);
     write_report(area, out, VON, report);
     benchmark::DoNotOptimize(report.str().size());
   }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a Release build, then a Debug build with
 # the address and undefined-behaviour sanitizers, where any finding fails.
+# Between the two it fuzzes the case reader and the whole run for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
+bash tools/fuzz.sh 60
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DIONBELT_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j2
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,15 +1,10 @@
-// The run of one case: constants, input, conversion to metric, computation,
-// conversion back, report.
+// The run of one case: constants, input, computation, report.
 #include "driver/ionbelt.h"
 
 #include <memory>
 #include <ostream>
 
-#include "driver/onset.h"
-#include "driver/units.h"
-#include "electro/mango.h"
-#include "ionflow/efld.h"
-#include "model/constants.h"
+#include "driver/compute.h"
 #include "model/exit_status.h"
 #include "model/fatal_error.h"
 #include "model/records.h"
@@ -21,9 +16,7 @@ int IONBELT(Console& console) {
   AREA area{};
   B b{};
   OUT out{};
-  b.PI = kPi;
-  b.EPS0 = kEps0;
-  b.CK = kCK;
+  store_constants(b);
 
   int IERR = 0;
   std::unique_ptr<std::ostream> report;
@@ -31,17 +24,8 @@ int IONBELT(Console& console) {
   if (IERR == 1) {
     return kExitRefused;
   }
-  const bool english = area.IUNIT != 2;
-  if (english) {
-    english_to_metric(area);
-  }
-  MANGO(area, b);
   OnsetVoltages VON{};
-  onset_voltages(area, b, VON);
-  EFLD(area, b, out, console.out, *report);
-  if (english) {
-    metric_to_english(area);
-  }
+  compute_case(area, b, out, VON, console.out, *report);
   write_report(area, out, VON, *report);
   report->flush();
   if (!*report) {

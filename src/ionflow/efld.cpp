@@ -127,7 +127,8 @@ Trace trace(int k, AREA& area, B& b, Nearest& near, FluxLine& line, real& VPREV,
 
 }  // namespace
 
-std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report) {
+std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
+                  PointStatuses* status) {
   const auto line = std::make_unique<FluxLine>();
   const auto work = std::make_unique<SpaceChargeWork>();
   *line = FluxLine{};
@@ -138,18 +139,24 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
     real VPREV = 0.0f;  // potential at the previous trace point [V]
     const Trace outcome = trace(k, area, b, near, *line, VPREV, console);
     steps += line->NSTEP;
+    PointStatus settled = PointStatus::NotComputed;
     switch (outcome) {
       case Trace::ZeroField:
         zero_field(k, out);
+        settled = PointStatus::ZeroField;
         break;
       case Trace::StepLimit:
         report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " STEPS EXCEED 5000."
                << "  DISREGARD RESULTS ***" << kFileEol;
+        settled = PointStatus::StepLimit;
         break;
       case Trace::Reached:
         close_line(area, near, *line, VPREV);
-        space_charge(k, *line, area, b, *work, out, report);
+        settled = space_charge(k, *line, area, b, *work, out, report);
         break;
+    }
+    if (status != nullptr) {
+      (*status)(k) = settled;
     }
   }
   return steps;

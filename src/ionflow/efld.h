@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "ionflow/point_status.h"
 #include "model/records.h"
 
 namespace ionbelt {
@@ -15,6 +16,8 @@ namespace ionbelt {
 // needs more than 5000 steps keep zeros and get a warning line in `report`.
 // The field evaluation writes its weak-field lines to `console`. Returns the
 // number of trace steps taken over all points (a measure of the work done).
-std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report);
+// When `status` is given, it receives the outcome of every point.
+std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
+                  PointStatuses* status = nullptr);
 
 }  // namespace ionbelt

@@ -56,12 +56,12 @@ real transit_time(const FluxLine& line, real STEP, const SpaceChargeWork& work) 
 
 }  // namespace
 
-void space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
+PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
                   SpaceChargeWork& work, OUT& out, std::ostream& report) {
   const int i = line.INEAR;
   if (line.VBND == 0.0f) {
     no_corona(k, line, out);  // a grounded conductor: no polarity applies
-    return;
+    return PointStatus::NoCorona;
   }
   if (line.VBND > 0.0f) {
     work.EON = area.EONP;
@@ -73,19 +73,20 @@ void space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
   const real Q = b.Q(i);
   if (Q == 0.0f || (Q > 0.0f) != (line.VBND > 0.0f)) {
     no_corona(k, line, out);  // charge opposite to the voltage: outside the model
-    return;
+    return PointStatus::NoCorona;
   }
   const double pi_eps0 = D(b.PI) * D(b.EPS0);
   const real ESUB = store(10.0 * D(Q) / (pi_eps0 * D(area.DIAM(i)) * D(area.NCOND(i))));  // [V/cm]
   const real EEQ = store(D(Q) / (pi_eps0 * D(area.DEQ(i))));  // [V/m]
   if (!(std::fabs(ESUB) > std::fabs(work.EON))) {
     no_corona(k, line, out);
-    return;
+    return PointStatus::NoCorona;
   }
 
   const int N = line.NSTEP;
   const double scale = D(work.EON) / D(ESUB);  // field factor at the bundle surface
   real RHO = kRhoStart;
+  PointStatus status = PointStatus::Ok;
   for (int ITER = 1;; ++ITER) {
     for (int j = 1; j <= N + 1; ++j) {
       const double growth = 1.0 + 2.0 * D(RHO) * D(ESUB) * D(line.TAUPATH(j)) /
@@ -100,6 +101,7 @@ void space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
     if (ITER == kMaxPasses) {
       report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " CONVERGENCE WAS GT .05 %"
              << " AFTER 100 INTEGRATIONS ***" << kFileEol;
+      status = PointStatus::NotConverged;
       break;
     }
   }
@@ -115,6 +117,7 @@ void space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
   out.IONG(k) = to_int32(D(kIonsPerCoulombCm3) * rhog);
   out.IBND(k) = i;
   out.ENOM(k) = store(D(kKilo) * D(line.ENPATH(1)));
+  return status;
 }
 
 }  // namespace ionbelt

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "ionflow/flux_line.h"
+#include "ionflow/point_status.h"
 #include "model/records.h"
 
 namespace ionbelt {
@@ -22,7 +23,8 @@ struct SpaceChargeWork {
 
 // Stores ENOM, EENH, CURG, IONG, IBND, CURB, RHOB and (with ion flow) TTR of
 // ground point k. A warning line goes to `report` when 100 passes do not converge.
-void space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
+// Returns Ok, NoCorona or NotConverged.
+PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
                   SpaceChargeWork& work, OUT& out, std::ostream& report);
 
 }  // namespace ionbelt

@@ -1,0 +1,24 @@
+// Names of the point outcomes; see point_status.h.
+#include "ionflow/point_status.h"
+
+namespace ionbelt {
+
+const char* status_name(PointStatus status) {
+  switch (status) {
+    case PointStatus::Ok:
+      return "ok";
+    case PointStatus::NoCorona:
+      return "no corona";
+    case PointStatus::ZeroField:
+      return "zero field";
+    case PointStatus::StepLimit:
+      return "step limit";
+    case PointStatus::NotConverged:
+      return "not converged";
+    case PointStatus::NotComputed:
+      break;
+  }
+  return "not computed";
+}
+
+}  // namespace ionbelt
