@@ -1,0 +1,100 @@
+// One case file run without dialogue or report file; see case_run.h.
+#include "profile/case_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "driver/compute.h"
+#include "input/case_reader.h"
+#include "model/constants.h"
+
+namespace ionbelt {
+namespace {
+
+// Splits captured output into lines, without the leading blank that every
+// message line carries and without line ends.
+void append_lines(const std::string& text, std::vector<std::string>& lines) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (!line.empty() && line.front() == ' ') {
+      line.erase(0, 1);
+    }
+    if (!line.empty()) {
+      lines.push_back(line);
+    }
+  }
+}
+
+}  // namespace
+
+const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
+
+void compute_raised(CaseRun& run, double raise_m) {
+  run.raise_m = raise_m;
+  run.area = run.read;
+  // The raise is added in the case's own unit (feet taken as 1/3.28 m).
+  const double raise = run.area.IUNIT == 2 ? raise_m : raise_m * D(kMetresToFeet);
+  for (int i = 1; i <= run.area.NB; ++i) {
+    run.area.YB(i) = store(D(run.area.YB(i)) + raise);
+  }
+  run.b = B{};
+  store_constants(run.b);
+  run.out = OUT{};
+  run.VON = OnsetVoltages{};
+  run.status = PointStatuses{};
+  std::ostringstream console;  // weak-field diagnostics: not kept
+  std::ostringstream warnings;
+  compute_case(run.area, run.b, run.out, run.VON, console, warnings, &run.status);
+  append_lines(warnings.str(), run.messages);
+}
+
+CaseRun run_case_file(const std::string& path, double raise_m) {
+  CaseRun run;
+  run.path = path;
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) {
+    in.open(path, std::ios::in | std::ios::binary);
+  }
+  if (!in.is_open()) {
+    run.outcome = CaseOutcome::Unreadable;
+    run.messages.push_back("cannot open the case file for reading");
+    return run;
+  }
+  std::ostringstream console, report;
+  int IERR = 0;
+  read_case(IERR, run.read, in, console, report);
+  append_lines(console.str(), run.messages);
+  append_lines(report.str(), run.messages);
+  if (IERR != 0) {
+    run.outcome = CaseOutcome::Refused;
+    return run;
+  }
+  run.outcome = CaseOutcome::Ran;
+  compute_raised(run, raise_m);
+  return run;
+}
+
+real ground_x_metres(const CaseRun& run, int k) {
+  if (run.read.IUNIT == 2) {
+    return run.read.XG(k);
+  }
+  return store(D(run.read.XG(k)) * D(kFeetToMetres));
+}
+
+double surface_gradient_kv_per_cm(const CaseRun& run, int i) {
+  // Subconductor diameter in millimetres, as the computation used it.
+  const real diam_mm = run.read.IUNIT == 2 ? run.read.DIAM(i)
+                                           : store(D(run.read.DIAM(i)) * D(kInchesToMillimetres));
+  const double g = 10.0 * D(run.b.Q(i)) /
+                   (D(run.b.PI) * D(run.b.EPS0) * D(diam_mm) * D(run.read.NCOND(i)));  // [V/cm]
+  return g * 0.001;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,116 @@
+// The CSV and JSON exports carry the same values as the report of the same case.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/format.h"
+#include "profile/case_run.h"
+#include "profile/csv_export.h"
+#include "profile/json_export.h"
+
+namespace ionbelt {
+namespace {
+
+std::string source(const std::string& relative) {
+  return std::string(IONBELT_SOURCE_DIR) + "/" + relative;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + sep.size()) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The result rows of a report: its last NX lines.
+std::vector<std::string> report_rows(const std::string& path, int nx) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> lines = split(text.str(), "\r\n");
+  lines.pop_back();  // after the last line end
+  return std::vector<std::string>(lines.end() - nx, lines.end());
+}
+
+struct Example {
+  const char* case_file;
+  const char* report;
+};
+
+TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
+  const Example examples[] = {
+      {"examples/bipole.dat", "tests/cases/example-bipole-metric/SKYRUN.OUT"},
+      {"examples/monopole.dat", "tests/cases/example-monopole-english/SKYRUN.OUT"},
+  };
+  for (const Example& ex : examples) {
+    SCOPED_TRACE(ex.case_file);
+    const CaseRun run = run_case_file(source(ex.case_file));
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    std::ostringstream csv;
+    write_csv(run, csv);
+    std::vector<std::string> rows = split(csv.str(), "\n");
+    rows.pop_back();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(run.area.NX) + 1);
+    EXPECT_EQ(rows[0].substr(0, 14), run.area.IUNIT == 2 ? "x [m],x [m],EN" : "x [m],x [ft],E");
+    const std::vector<std::string> report = report_rows(source(ex.report), run.area.NX);
+    for (int k = 1; k <= run.area.NX; ++k) {
+      const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
+      ASSERT_EQ(f.size(), 11u);
+      const std::string& row = report[static_cast<std::size_t>(k - 1)];
+      const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i)]); };
+      EXPECT_EQ(fmt_real(value(1), 8, 2), row.substr(1, 8));
+      EXPECT_EQ(fmt_real(value(2), 8, 2), row.substr(9, 8));
+      EXPECT_EQ(fmt_real(value(3), 8, 2), row.substr(17, 8));
+      EXPECT_EQ(fmt_real(value(4), 9, 2), row.substr(25, 9));
+      EXPECT_EQ(fmt_int(std::stoll(f[5]), 8), row.substr(34, 8));
+      EXPECT_EQ(fmt_int(std::stoll(f[7]), 4), row.substr(55, 4));
+      EXPECT_EQ(fmt_exp(value(8), 10, 3), row.substr(61, 10));
+      EXPECT_EQ(fmt_exp(value(9), 10, 3), row.substr(71, 10));
+      // every stored value reads back exactly
+      EXPECT_EQ(static_cast<real>(value(3)), run.out.EENH(k));
+      EXPECT_EQ(static_cast<real>(value(6)), run.out.TTR(k));
+      EXPECT_EQ(static_cast<real>(value(9)), run.out.RHOB(k));
+      const bool zero_field = run.out.IBND(k) == 0;
+      EXPECT_EQ(f[10], zero_field ? "zero field" : "ok");
+    }
+  }
+}
+
+TEST(Exports, JsonCarriesTheCaseBundlesAndPoints) {
+  const CaseRun run = run_case_file(source("examples/bipole.dat"));
+  ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+  std::ostringstream text;
+  write_json(run, text);
+  const nlohmann::json doc = nlohmann::json::parse(text.str());
+  EXPECT_EQ(doc["case"]["units"], "metric");
+  EXPECT_EQ(doc["case"]["bundles"].size(), 2u);
+  EXPECT_EQ(doc["case"]["bundles"][1]["name"], "NEG");
+  EXPECT_EQ(doc["case"]["bundles"][1]["kv"].get<double>(), -500.0);
+  ASSERT_EQ(doc["bundles"].size(), 2u);
+  EXPECT_EQ(doc["bundles"][0]["Q_C_per_m"].get<float>(), run.b.Q(1));
+  EXPECT_EQ(doc["bundles"][0]["VON_kv"].get<float>(), run.VON(1));
+  EXPECT_NEAR(doc["bundles"][0]["DEQ_m"].get<double>(), 0.426, 5e-5);
+  // the gradient at which the onset voltage is reached: 15 kV/cm x 500 / VON
+  EXPECT_NEAR(doc["bundles"][0]["surface_gradient_kv_per_cm"].get<double>(),
+              15.0 * 500.0 / run.VON(1), 1e-4);
+  ASSERT_EQ(doc["points"].size(), 61u);
+  for (int k = 1; k <= 61; ++k) {
+    const nlohmann::json& p = doc["points"][static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(p["EENH_kv_per_m"].get<float>(), run.out.EENH(k));
+    EXPECT_EQ(p["CURG_na_per_m2"].get<float>(), run.out.CURG(k));
+    EXPECT_EQ(p["IONG_ions_per_cm3"].get<int>(), run.out.IONG(k));
+    EXPECT_EQ(p["IBND"].get<int>(), run.out.IBND(k));
+  }
+  EXPECT_EQ(doc["points"][30]["status"], "zero field");
+  EXPECT_TRUE(doc["warnings"].is_array());
+}
+
+}  // namespace
+}  // namespace ionbelt
