@@ -21,5 +21,5 @@ if ! build-fuzz/ionbelt_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_m
   echo "fuzzing found a problem; the input is in build-fuzz/findings/"
   exit 1
 fi
-grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log" || true
+grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log" || true
 echo "fuzzing: no findings"

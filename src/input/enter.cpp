@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "input/case_file.h"
 #include "input/case_lines.h"
 #include "input/case_reader.h"
 #include "input/report_file.h"
@@ -62,18 +63,6 @@ std::string ask_case_file(Console& console) {
   }
 }
 
-std::ifstream open_case_file(const std::string& path) {
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) {
-    in.open(path, std::ios::in | std::ios::binary);
-  }
-  if (!in.is_open()) {
-    throw FatalError("cannot open the case file " + path + " for reading");
-  }
-  return in;
-}
-
 }  // namespace
 
 void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<std::ostream>& report) {
@@ -82,7 +71,10 @@ void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<std::ostream
     IERR = 1;
     return;
   }
-  std::ifstream in = open_case_file(path);
+  std::ifstream in;
+  if (!open_case_file(path, in)) {
+    throw FatalError("cannot open the case file " + path + " for reading");
+  }
   report = open_report_file(kReportFileName);
   read_case(IERR, area, in, console.out, *report);
 }

@@ -129,10 +129,9 @@ Trace trace(int k, AREA& area, B& b, Nearest& near, FluxLine& line, real& VPREV,
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
                   PointStatuses* status) {
+  // Zero-filled working storage, allocated once for all points.
   const auto line = std::make_unique<FluxLine>();
   const auto work = std::make_unique<SpaceChargeWork>();
-  *line = FluxLine{};
-  *work = SpaceChargeWork{};
   Nearest near;
   std::int64_t steps = 0;
   for (int k = 1; k <= area.NX; ++k) {

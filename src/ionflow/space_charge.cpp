@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "electro/surface_gradient.h"
 #include "model/format.h"
 
 namespace ionbelt {
@@ -76,7 +77,7 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
     return PointStatus::NoCorona;
   }
   const double pi_eps0 = D(b.PI) * D(b.EPS0);
-  const real ESUB = store(10.0 * D(Q) / (pi_eps0 * D(area.DIAM(i)) * D(area.NCOND(i))));  // [V/cm]
+  const real ESUB = store(mean_surface_gradient(Q, pi_eps0, area.DIAM(i), area.NCOND(i)));  // [V/cm]
   const real EEQ = store(D(Q) / (pi_eps0 * D(area.DEQ(i))));  // [V/m]
   if (!(std::fabs(ESUB) > std::fabs(work.EON))) {
     no_corona(k, line, out);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <string>
 
 namespace ionbelt {
 
@@ -46,6 +47,14 @@ struct Text {
     for (int i = 0; i < N; ++i) {
       c[i] = i < len ? s[i] : ' ';
     }
+  }
+  // The text without its trailing blanks.
+  std::string trimmed() const {
+    int n = N;
+    while (n > 0 && c[n - 1] == ' ') {
+      --n;
+    }
+    return std::string(c, static_cast<std::size_t>(n));
   }
   static constexpr int length() { return N; }
 };

@@ -1,12 +1,12 @@
 // One case file run without dialogue or report file; see case_run.h.
 #include "profile/case_run.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "driver/compute.h"
+#include "electro/surface_gradient.h"
+#include "input/case_file.h"
 #include "input/case_reader.h"
 #include "model/constants.h"
 
@@ -55,18 +55,19 @@ void compute_raised(CaseRun& run, double raise_m) {
 }
 
 CaseRun run_case_file(const std::string& path, double raise_m) {
-  CaseRun run;
-  run.path = path;
-  std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) {
-    in.open(path, std::ios::in | std::ios::binary);
-  }
-  if (!in.is_open()) {
+  if (!open_case_file(path, in)) {
+    CaseRun run;
+    run.path = path;
     run.outcome = CaseOutcome::Unreadable;
-    run.messages.push_back("cannot open the case file for reading");
     return run;
   }
+  return run_case_stream(in, path, raise_m);
+}
+
+CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m) {
+  CaseRun run;
+  run.path = name;
   std::ostringstream console, report;
   int IERR = 0;
   read_case(IERR, run.read, in, console, report);
@@ -92,9 +93,8 @@ double surface_gradient_kv_per_cm(const CaseRun& run, int i) {
   // Subconductor diameter in millimetres, as the computation used it.
   const real diam_mm = run.read.IUNIT == 2 ? run.read.DIAM(i)
                                            : store(D(run.read.DIAM(i)) * D(kInchesToMillimetres));
-  const double g = 10.0 * D(run.b.Q(i)) /
-                   (D(run.b.PI) * D(run.b.EPS0) * D(diam_mm) * D(run.read.NCOND(i)));  // [V/cm]
-  return g * 0.001;
+  const double pi_eps0 = D(run.b.PI) * D(run.b.EPS0);
+  return mean_surface_gradient(run.b.Q(i), pi_eps0, diam_mm, run.read.NCOND(i)) * 0.001;
 }
 
 }  // namespace ionbelt

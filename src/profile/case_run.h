@@ -3,6 +3,7 @@
 // messages, per-bundle electrostatics and per-point results.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct CaseRun {
 // Reads, checks and computes the case in `path`, with every bundle raised by
 // raise_m metres (0: as given).
 CaseRun run_case_file(const std::string& path, double raise_m = 0.0);
+
+// The same for a case read from `in`; `name` stands for the file in messages.
+CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m = 0.0);
 
 // Runs a case already read, with every bundle raised by raise_m metres.
 void compute_raised(CaseRun& run, double raise_m);

@@ -4,6 +4,19 @@
 #include <cmath>
 
 namespace ionbelt {
+namespace {
+
+Verdict verdict(const std::optional<double>& limit, double largest, int without_result) {
+  if (!limit) {
+    return Verdict::NoLimit;
+  }
+  if (!(largest <= *limit)) {
+    return Verdict::Exceeded;  // also a value that is not a number
+  }
+  return without_result > 0 ? Verdict::Unknown : Verdict::Holds;
+}
+
+}  // namespace
 
 Extremes check_limits(const CaseRun& run, const Limits& limits) {
   Extremes e;
@@ -18,38 +31,36 @@ Extremes check_limits(const CaseRun& run, const Limits& limits) {
       e.current = current;
       e.current_x = run.area.XG(k);
     }
+    if (run.status(k) == PointStatus::StepLimit) {
+      ++e.without_result;
+    }
   }
-  // A value that is not a number never meets a limit.
-  e.field_holds = !limits.max_field || e.field <= *limits.max_field;
-  e.current_holds = !limits.max_current || e.current <= *limits.max_current;
+  e.field_verdict = verdict(limits.max_field, e.field, e.without_result);
+  e.current_verdict = verdict(limits.max_current, e.current, e.without_result);
   return e;
 }
 
 std::optional<double> find_clearance(const CaseRun& run, const Limits& limits) {
   CaseRun trial = run;
-  const auto holds_at = [&](double raise) {
+  const auto holds_at = [&](int centimetres) {
     trial.messages.clear();
-    compute_raised(trial, raise);
+    compute_raised(trial, centimetres * 0.01);
     return check_limits(trial, limits).holds();
   };
-  if (holds_at(0.0)) {
+  const int most = static_cast<int>(kMaxRaise * 100.0);
+  if (holds_at(0)) {
     return 0.0;
   }
-  if (!holds_at(kMaxRaise)) {
+  if (!holds_at(most)) {
     return std::nullopt;
   }
-  double fails = 0.0;
-  double meets = kMaxRaise;
-  while (meets - fails > kRaiseResolution) {
-    const double mid = 0.5 * (fails + meets);
+  int fails = 0;  // [cm]
+  int meets = most;
+  while (meets - fails > 1) {
+    const int mid = (fails + meets) / 2;
     (holds_at(mid) ? meets : fails) = mid;
   }
-  // Report a whole number of centimetres at or above the raise found, checked.
-  double raise = std::ceil(meets / kRaiseResolution - 1e-9) * kRaiseResolution;
-  while (raise < kMaxRaise && !holds_at(raise)) {
-    raise += kRaiseResolution;
-  }
-  return raise;
+  return meets * 0.01;
 }
 
 }  // namespace ionbelt

@@ -14,23 +14,35 @@ struct Limits {
   std::optional<double> max_current;  // on |CURG| [nA/m2]
 };
 
+enum class Verdict {
+  NoLimit,   // no limit given
+  Holds,     // every ground point meets the limit
+  Exceeded,  // some ground point exceeds it
+  Unknown,   // none exceeds it, but some points have no result (step limit)
+};
+
 struct Extremes {
-  double field = 0.0;        // largest |EENH| [kV/m]
-  double field_x = 0.0;      // its ground position [case units]
-  double current = 0.0;      // largest |CURG| [nA/m2]
-  double current_x = 0.0;    // its ground position [case units]
-  bool field_holds = true;   // also true when no field limit is given
-  bool current_holds = true;
-  bool holds() const { return field_holds && current_holds; }
+  double field = 0.0;      // largest |EENH| [kV/m]
+  double field_x = 0.0;    // its ground position [case units]
+  double current = 0.0;    // largest |CURG| [nA/m2]
+  double current_x = 0.0;  // its ground position [case units]
+  int without_result = 0;  // ground points whose flux line ran into the step limit
+  Verdict field_verdict = Verdict::NoLimit;
+  Verdict current_verdict = Verdict::NoLimit;
+  // True when no given limit is exceeded or left unconfirmed.
+  bool holds() const {
+    return (field_verdict == Verdict::NoLimit || field_verdict == Verdict::Holds) &&
+           (current_verdict == Verdict::NoLimit || current_verdict == Verdict::Holds);
+  }
 };
 
 Extremes check_limits(const CaseRun& run, const Limits& limits);
 
-constexpr double kMaxRaise = 100.0;       // largest raise searched [m]
-constexpr double kRaiseResolution = 0.01;  // bisection ends at this width [m]
+constexpr double kMaxRaise = 100.0;  // largest raise searched [m]
 
-// Smallest raise [m] of all bundle heights, to 0.01 m, for which both limits
-// hold over the same ground row; empty when no raise up to 100 m suffices.
+// Smallest raise [m] of all bundle heights, found by bisection to 0.01 m, for
+// which both limits hold over the same ground row; empty when no raise up to
+// 100 m suffices.
 std::optional<double> find_clearance(const CaseRun& run, const Limits& limits);
 
 }  // namespace ionbelt

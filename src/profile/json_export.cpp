@@ -13,17 +13,16 @@ using Json = nlohmann::ordered_json;
 // A stored real; values that are not finite become null (JSON has no infinity).
 Json num(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
 
-std::string text(const char* c, int n) {
-  std::string s(c, static_cast<std::size_t>(n));
-  const std::size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
+// Onset gradient and mobility back in the units of the case file, scaled as
+// the report scales them.
+real kv_per_cm(real EON) { return store(D(EON) * D(0.001f)); }
+real cm2_per_v_s(real AMOB) { return store(D(AMOB) * 10000.0); }
 
 Json case_as_read(const CaseRun& run) {
   const AREA& a = run.read;
   Json bundles = Json::array();
   for (int i = 1; i <= a.NB; ++i) {
-    bundles.push_back({{"name", text(a.BNAME(i).c, 4)},
+    bundles.push_back({{"name", a.BNAME(i).trimmed()},
                        {"x", num(a.XB(i))},
                        {"height", num(a.YB(i))},
                        {"subconductors", num(a.NCOND(i))},
@@ -37,14 +36,15 @@ Json case_as_read(const CaseRun& run) {
   }
   const bool metric = a.IUNIT == 2;
   return {{"file", run.path},
-          {"titles", {text(a.TITLE(1).c, 68), text(a.TITLE(2).c, 68)}},
+          {"titles", {a.TITLE(1).trimmed(), a.TITLE(2).trimmed()}},
           {"units", metric ? "metric" : "english"},
           {"length_unit", metric ? "m" : "ft"},
           {"diameter_unit", metric ? "mm" : "in"},
           {"spacing_unit", metric ? "cm" : "in"},
-          {"onset_gradient_kv_per_cm", {{"positive", num(D(a.EONP) * 0.001)},
-                                        {"negative", num(D(a.EONN) * 0.001)}}},
-          {"ion_mobility_m2_per_v_s", {{"positive", num(a.AMOBP)}, {"negative", num(a.AMOBN)}}},
+          {"onset_gradient_kv_per_cm", {{"positive", num(kv_per_cm(a.EONP))},
+                                        {"negative", num(kv_per_cm(a.EONN))}}},
+          {"ion_mobility_cm2_per_v_s", {{"positive", num(cm2_per_v_s(a.AMOBP))},
+                                        {"negative", num(cm2_per_v_s(a.AMOBN))}}},
           {"ground_positions", ground},
           {"increment", num(a.STEP)},
           {"raise_m", run.raise_m},
@@ -55,7 +55,7 @@ Json bundle_results(const CaseRun& run) {
   Json bundles = Json::array();
   for (int i = 1; i <= run.area.NB; ++i) {
     bundles.push_back({{"number", i},
-                       {"name", text(run.area.BNAME(i).c, 4)},
+                       {"name", run.area.BNAME(i).trimmed()},
                        {"DEQ_m", num(run.area.DEQ(i))},
                        {"Q_C_per_m", num(run.b.Q(i))},
                        {"surface_gradient_kv_per_cm", num(surface_gradient_kv_per_cm(run, i))},
@@ -90,7 +90,9 @@ void write_json(const CaseRun& run, std::ostream& json) {
                     {"bundles", bundle_results(run)},
                     {"points", point_results(run)},
                     {"warnings", run.messages}};
-  json << doc.dump(2) << '\n';
+  // Titles and names are bytes as the case file holds them, cut to 68 and 4
+  // bytes: text that is not valid UTF-8 gets the replacement character.
+  json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace ionbelt

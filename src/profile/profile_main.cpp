@@ -3,9 +3,12 @@
 // them against limits on the ground field and ion current density.
 //
 // Exit status: 0 every case ran and every given limit holds; 3 a limit is
-// exceeded; 1 a case was refused by the reader; 2 bad options or a file that
+// exceeded, or cannot be confirmed because flux lines ran into the step
+// limit; 1 a case was refused by the reader; 2 bad options or a file that
 // cannot be read or written.
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -30,9 +33,14 @@ constexpr int kExitLimitExceeded = 3;
 // Writes one output file; false (with a message) when it cannot be written.
 bool write_file(const std::string& path, const std::function<void(std::ostream&)>& write) {
   std::ofstream file(path, std::ios::binary);
-  if (file) {
-    write(file);
-    file.flush();
+  try {
+    if (file) {
+      write(file);
+      file.flush();
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "ionbelt-profile: cannot write " << path << ": " << e.what() << '\n';
+    return false;
   }
   if (!file) {
     std::cerr << "ionbelt-profile: cannot write " << path << '\n';
@@ -40,6 +48,15 @@ bool write_file(const std::string& path, const std::function<void(std::ostream&)
   }
   return true;
 }
+
+// A limit must be a positive, finite number.
+const auto kLimit = CLI::Validator(
+    [](std::string& text) {
+      double value = 0.0;
+      const bool ok = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0;
+      return ok ? std::string() : "must be a positive number, not " + text;
+    },
+    "POSITIVE");
 
 }  // namespace
 
@@ -51,7 +68,7 @@ int main(int argc, char** argv) {
   std::string csv_path, json_path, svg_path;
   std::optional<double> max_field, max_current;
   bool clearance = false;
-  app.add_option("CASE", cases, "case files")->required()->check(CLI::ExistingFile);
+  app.add_option("CASE", cases, "case files")->required();
   app.add_option("--csv", csv_path, "write the per-point results as CSV (one CASE only)")
       ->type_name("FILE");
   app.add_option("--json", json_path, "write case, bundles, points and warnings as JSON (one CASE only)")
@@ -60,10 +77,10 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--max-field", max_field, "limit on |enhanced ground field| [kV/m]")
       ->type_name("KV_PER_M")
-      ->check(CLI::PositiveNumber);
+      ->check(kLimit);
   app.add_option("--max-current", max_current, "limit on |ground ion current density| [nA/m2]")
       ->type_name("NA_PER_M2")
-      ->check(CLI::PositiveNumber);
+      ->check(kLimit);
   app.add_flag("--clearance", clearance,
                "find the smallest uniform raise of all bundles (to 0.01 m, at most 100 m) "
                "for which the limits hold");
@@ -92,6 +109,7 @@ int main(int argc, char** argv) {
       std::cerr << path << ": " << message << '\n';
     }
     if (run.outcome == ionbelt::CaseOutcome::Unreadable) {
+      std::cerr << "ionbelt-profile: cannot read the case file " << path << '\n';
       status = kExitFailure;
     } else if (run.outcome == ionbelt::CaseOutcome::Refused && status != kExitFailure) {
       status = kExitRefused;
@@ -112,7 +130,7 @@ int main(int argc, char** argv) {
     }
     summaries.push_back(s);
   }
-  ionbelt::write_summary(summaries, limits, std::cout);
+  ionbelt::write_summary(summaries, std::cout);
 
   if (runs.size() == 1 && runs[0].outcome == ionbelt::CaseOutcome::Ran) {
     const ionbelt::CaseRun& run = runs[0];

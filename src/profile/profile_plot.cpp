@@ -1,24 +1,13 @@
 // Lateral profile of a computed case for the plot; see profile_plot.h.
 #include "profile/profile_plot.h"
 
-#include <string>
 
 namespace ionbelt {
-namespace {
-
-std::string trimmed(const char* c, int n) {
-  std::string s(c, static_cast<std::size_t>(n));
-  const std::size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
-
-}  // namespace
-
 ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   const AREA& a = run.area;
   ProfilePlot plot;
-  plot.title = trimmed(a.TITLE(1).c, 68);
-  plot.subtitle = trimmed(a.TITLE(2).c, 68);
+  plot.title = a.TITLE(1).trimmed();
+  plot.subtitle = a.TITLE(2).trimmed();
   plot.x_unit = case_unit(a);
   for (int k = 1; k <= a.NX; ++k) {
     plot.x.push_back(a.XG(k));
@@ -27,7 +16,7 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
     plot.curg.push_back(run.out.CURG(k));
   }
   for (int i = 1; i <= a.NB; ++i) {
-    plot.bundles.push_back({a.XB(i), trimmed(a.BNAME(i).c, 4)});
+    plot.bundles.push_back({a.XB(i), a.BNAME(i).trimmed()});
   }
   plot.max_field = limits.max_field;
   plot.max_current = limits.max_current;

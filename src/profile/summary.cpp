@@ -18,16 +18,23 @@ std::string padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-std::string verdict(bool given, bool holds) {
-  if (!given) {
-    return "-";
+const char* verdict_text(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Holds:
+      return "holds";
+    case Verdict::Exceeded:
+      return "EXCEEDED";
+    case Verdict::Unknown:
+      return "UNKNOWN";
+    case Verdict::NoLimit:
+      break;
   }
-  return holds ? "holds" : "EXCEEDED";
+  return "-";
 }
 
 }  // namespace
 
-void write_summary(const std::vector<CaseSummary>& cases, const Limits& limits, std::ostream& out) {
+void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
   std::size_t name_width = 4;
   for (const CaseSummary& c : cases) {
     name_width = std::max(name_width, c.run->path.size());
@@ -46,8 +53,14 @@ void write_summary(const std::vector<CaseSummary>& cases, const Limits& limits, 
     const std::string unit = padded(case_unit(c.run->area), 2);
     out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit
         << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit << "  "
-        << padded(verdict(limits.max_field.has_value(), e.field_holds), 8) << "  "
-        << verdict(limits.max_current.has_value(), e.current_holds) << '\n';
+        << padded(verdict_text(e.field_verdict), 8) << "  " << verdict_text(e.current_verdict)
+        << '\n';
+  }
+  for (const CaseSummary& c : cases) {
+    if (c.run->outcome == CaseOutcome::Ran && c.extremes.without_result > 0) {
+      out << c.run->path << ": " << c.extremes.without_result
+          << " ground points without a result (more than 5000 steps): the maxima leave them out\n";
+    }
   }
   for (const CaseSummary& c : cases) {
     if (!c.clearance_searched) {

@@ -19,6 +19,6 @@ struct CaseSummary {
   bool clearance_searched = false;
 };
 
-void write_summary(const std::vector<CaseSummary>& cases, const Limits& limits, std::ostream& out);
+void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out);
 
 }  // namespace ionbelt

@@ -5,6 +5,8 @@
 // library; all numbers go through std::to_chars, which ignores the locale.
 #include "profile/svg_plot.h"
 
+#include "model/real.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -84,7 +86,7 @@ std::string with_minus_sign(std::string s) {
 // as the step needs, the same for every tick of the axis.
 std::string tick_text(double v, double step) {
   if (std::fabs(v) < step * 1e-6) v = 0.0;
-  const int exponent = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+  const int exponent = to_int32(std::floor(std::log10(step) + 1e-9));
   std::string s;
   if (exponent >= -6 && exponent <= 9 && std::fabs(v) < 1e15) {
     s = chars_text(v, std::chars_format::fixed, std::max(0, -exponent));
@@ -222,8 +224,8 @@ Axis nice_axis(double lo, double hi, bool symmetric_when_signed) {
   const double step = nice_step((hi - lo) / 8.0);
   Axis axis{};
   axis.step = step;
-  axis.first = static_cast<long>(std::floor(lo / step + 1e-9));
-  axis.last = static_cast<long>(std::ceil(hi / step - 1e-9));
+  axis.first = to_int32(std::floor(lo / step + 1e-9));
+  axis.last = to_int32(std::ceil(hi / step - 1e-9));
   if (axis.last <= axis.first) axis.last = axis.first + 1;
   axis.lo = axis.tick(axis.first);
   axis.hi = axis.tick(axis.last);

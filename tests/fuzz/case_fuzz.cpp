@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes as a case file. The case is read and checked
 // through the stream interface; an accepted case is computed and its report
-// written into memory, as a run would, with nothing written to disk.
+// written into memory, as a run would, with nothing written to disk. Where
+// the companion tool's library is built, the accepted case is also exported
+// as CSV, JSON and SVG.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -9,10 +11,17 @@
 #include "driver/compute.h"
 #include "input/case_reader.h"
 #include "report/report.h"
+#if IONBELT_FUZZ_EXPORTS
+#include "profile/case_run.h"
+#include "profile/csv_export.h"
+#include "profile/json_export.h"
+#include "profile/profile_plot.h"
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ionbelt;
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::istringstream in(bytes);
   std::ostringstream console, report;
   AREA area{};
   B b{};
@@ -26,5 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OnsetVoltages VON{};
   compute_case(area, b, out, VON, console, report);
   write_report(area, out, VON, report);
+#if IONBELT_FUZZ_EXPORTS
+  std::istringstream again(bytes);
+  const CaseRun run = run_case_stream(again, "fuzz.dat");
+  std::ostringstream csv, json;
+  write_csv(run, csv);
+  write_json(run, json);
+  const std::string svg = render_svg(profile_plot(run, Limits{25.0, 30.0}));
+#endif
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 namespace ionbelt {
@@ -20,14 +21,14 @@ TEST(DesignCheck, ExtremesAndVerdicts) {
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   struct Case {
     Limits limits;
-    bool field_holds, current_holds;
+    Verdict field, current;
   };
   const Case cases[] = {
-      {{std::nullopt, std::nullopt}, true, true},
-      {{25.0, 40.0}, true, true},
-      {{15.0, 40.0}, false, true},
-      {{25.0, 30.0}, true, false},
-      {{10.0, 10.0}, false, false},
+      {{std::nullopt, std::nullopt}, Verdict::NoLimit, Verdict::NoLimit},
+      {{25.0, 40.0}, Verdict::Holds, Verdict::Holds},
+      {{15.0, 40.0}, Verdict::Exceeded, Verdict::Holds},
+      {{25.0, 30.0}, Verdict::Holds, Verdict::Exceeded},
+      {{10.0, std::nullopt}, Verdict::Exceeded, Verdict::NoLimit},
   };
   for (const Case& c : cases) {
     const Extremes e = check_limits(run, c.limits);
@@ -35,8 +36,10 @@ TEST(DesignCheck, ExtremesAndVerdicts) {
     EXPECT_EQ(std::fabs(e.field_x), 10.0);
     EXPECT_NEAR(e.current, 33.30, 0.005);
     EXPECT_EQ(e.current_x, 8.0);
-    EXPECT_EQ(e.field_holds, c.field_holds);
-    EXPECT_EQ(e.current_holds, c.current_holds);
+    EXPECT_EQ(e.field_verdict, c.field);
+    EXPECT_EQ(e.current_verdict, c.current);
+    EXPECT_EQ(e.holds(), c.field != Verdict::Exceeded && c.current != Verdict::Exceeded);
+    EXPECT_EQ(e.without_result, 0);
   }
 }
 
@@ -59,6 +62,21 @@ TEST(DesignCheck, ClearanceWhenNoneIsNeededOrNoneSuffices) {
   const CaseRun run = bipole();
   EXPECT_EQ(find_clearance(run, Limits{25.0, 40.0}), 0.0);
   EXPECT_FALSE(find_clearance(run, Limits{0.001, std::nullopt}).has_value());
+}
+
+TEST(DesignCheck, PointsWithoutResultLeaveTheLimitsUnconfirmed) {
+  // 5000 increments of 1 mm end 5 m above the ground, far below the bundles.
+  std::istringstream in("T\nT\nM\n15 1.5 15 1.8\n-10 10 10\n0.001\n"
+                        "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  const CaseRun run = run_case_stream(in, "short-steps.dat");
+  ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+  const Limits limits{25.0, 30.0};
+  const Extremes e = check_limits(run, limits);
+  EXPECT_EQ(e.without_result, 2);  // x = 0, midway, has a vanishing field: a result
+  EXPECT_EQ(e.field_verdict, Verdict::Unknown);
+  EXPECT_EQ(e.current_verdict, Verdict::Unknown);
+  EXPECT_FALSE(e.holds());
+  EXPECT_FALSE(find_clearance(run, limits).has_value());  // raising cannot help
 }
 
 }  // namespace

@@ -112,5 +112,18 @@ TEST(Exports, JsonCarriesTheCaseBundlesAndPoints) {
   EXPECT_TRUE(doc["warnings"].is_array());
 }
 
+TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
+  // A Latin-1 title and a name whose 4-byte cut splits a two-byte character.
+  std::istringstream in(std::string("\xe9t\xe9 1978\nT2\nM\n15 1.5 15 1.8\n0 0 0\n0.1\n") +
+                        "ABC\xc3\x96 0 15 1 30 0 400\n");
+  const CaseRun run = run_case_stream(in, "latin1.dat");
+  ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+  std::ostringstream text;
+  write_json(run, text);
+  const nlohmann::json doc = nlohmann::json::parse(text.str());
+  EXPECT_EQ(doc["case"]["titles"][0], "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
+  EXPECT_EQ(doc["bundles"][0]["name"], "ABC\xef\xbf\xbd");
+}
+
 }  // namespace
 }  // namespace ionbelt

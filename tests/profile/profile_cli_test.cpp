@@ -98,6 +98,16 @@ TEST_F(ProfileCli, SeveralCasesGiveOneLineEach) {
   EXPECT_FALSE(std::getline(lines, rest));
 }
 
+TEST_F(ProfileCli, UnreadableCaseKeepsItsLineInTheTable) {
+  const Result r = run(example("bipole.dat") + " missing.dat");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ionbelt-profile: cannot read the case file missing.dat\n");
+  EXPECT_NE(r.out.find("bipole.dat"), std::string::npos);
+  const std::size_t line = r.out.find("\nmissing.dat ");
+  ASSERT_NE(line, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.find_first_not_of(' ', line + 12)), "unreadable\n");
+}
+
 TEST_F(ProfileCli, ClearanceIsPrinted) {
   const Result r = run("--max-field 15 --max-current 20 --clearance " + example("bipole.dat"));
   EXPECT_EQ(r.status, 3);  // the case as given exceeds the limits
@@ -114,6 +124,8 @@ TEST_F(ProfileCli, BadOptionsAndUnreadableFilesAreRefused) {
       "--max-field abc " + bipole,                 // not a number
       "missing.dat",                               // no such file
       "folder.dat",                                // a folder
+      "--max-field nan " + bipole,                 // not a finite limit
+      "--max-current inf " + bipole,
       "--csv a.csv " + bipole + " " + bipole,      // one CASE only
       "--clearance " + bipole,                     // no limit to meet
       "--csv no/such/folder/a.csv " + bipole,      // output cannot be written
