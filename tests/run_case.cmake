@@ -20,6 +20,25 @@ execute_process(COMMAND ${PROGRAM}
   ERROR_FILE ${WORK_DIR}/.stderr
   RESULT_VARIABLE status)
 
+# With -DUPDATE=ON (tools/update-golden.sh) the outputs of the run become the
+# expected ones instead of being compared.
+if(UPDATE)
+  file(WRITE ${CASE_DIR}/status "${status}\n")
+  file(COPY_FILE ${WORK_DIR}/.stdout ${CASE_DIR}/stdout.txt)
+  file(SIZE ${WORK_DIR}/.stderr err_size)
+  if(err_size GREATER 0)
+    file(COPY_FILE ${WORK_DIR}/.stderr ${CASE_DIR}/stderr.txt)
+  else()
+    file(REMOVE ${CASE_DIR}/stderr.txt)
+  endif()
+  if(EXISTS ${WORK_DIR}/SKYRUN.OUT AND NOT IS_DIRECTORY ${WORK_DIR}/SKYRUN.OUT)
+    file(COPY_FILE ${WORK_DIR}/SKYRUN.OUT ${CASE_DIR}/SKYRUN.OUT)
+  else()
+    file(REMOVE ${CASE_DIR}/SKYRUN.OUT)
+  endif()
+  return()
+endif()
+
 set(failed FALSE)
 function(expect_same expected actual what)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected} ${actual}

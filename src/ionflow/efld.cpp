@@ -51,13 +51,22 @@ void close_line(const AREA& area, const Nearest& near, FluxLine& line, real VPRE
   line.INEAR = near.INEAR;
   line.VBND = store(1000.0 * D(area.KV(near.INEAR)));
   line.GAP = store(D(near.DNEAR) - D(near.RNEAR));
+  line.WEAKCLOSE = false;
   if (line.GAP == 0.0f) {
     // The last point lies on the surface: the closing segment adds nothing.
     line.ENPATH(N + 1) = line.ENPATH(N);
     line.TAUPATH(N + 1) = 0.0f;
   } else {
     line.ENPATH(N + 1) = store((D(line.VBND) - D(VPREV)) / D(line.GAP));
-    line.TAUPATH(N + 1) = store(D(line.GAP) / std::fabs(D(line.ENPATH(N + 1))));
+    // The equivalent surface is not an equipotential at VBND (the other bundles
+    // shift its potential by up to a few kV), so over a short gap the closing
+    // field can come out near zero or with the wrong sign, and its transit far
+    // too long. Where it is weaker than the last step's field, the segment's
+    // transit takes the last step's field instead. The voltage integral keeps
+    // GAP x the closing field, so that it still ends at VBND.
+    line.WEAKCLOSE = std::fabs(line.ENPATH(N + 1)) < std::fabs(line.ENPATH(N));
+    const real closing = line.WEAKCLOSE ? line.ENPATH(N) : line.ENPATH(N + 1);
+    line.TAUPATH(N + 1) = store(D(line.GAP) / std::fabs(D(closing)));
   }
   for (int j = N; j >= 1; --j) {
     line.TAUPATH(j) = store(D(area.STEP) / std::fabs(D(line.ENPATH(j))) + D(line.TAUPATH(j + 1)));

@@ -23,6 +23,9 @@ struct FluxLine {
   std::int32_t INEAR;  // bundle reached
   real GAP;            // length of the closing segment, DNEAR - RNEAR [m]
   real VBND;           // voltage of the bundle reached [V]
+  // The closing field |ENPATH(NSTEP+1)| is below the last step's |ENPATH(NSTEP)|:
+  // the closing segment's transit then uses the last step's field (below).
+  bool WEAKCLOSE;
 };
 
 }  // namespace ionbelt

@@ -50,7 +50,9 @@ real transit_time(const FluxLine& line, real STEP, const SpaceChargeWork& work) 
     sum += D(STEP) / D(work.ESPATH(j));
   }
   if (line.GAP != 0.0f) {
-    sum += D(line.GAP) / D(work.ESPATH(N + 1));
+    // A closing field weaker than the last step's stands for the last step's.
+    const int closing = line.WEAKCLOSE ? N : N + 1;
+    sum += D(line.GAP) / D(work.ESPATH(closing));
   }
   return store(std::fabs(sum / D(work.AMOB)));
 }
