@@ -16,7 +16,7 @@ constexpr real kFarAway = 1e16f;  // starting best squared distance of the searc
 
 // The nearest bundle to the current trace point.
 struct Nearest {
-  std::int32_t INEAR = 1;  // bundle number (1 until a search finds one)
+  std::int32_t INEAR = 0;  // bundle number (0 until a search of the run finds one)
   real RNEAR = 0.0f;       // its equivalent radius, DEQ / 2 [m]
   real DNEAR = 0.0f;       // distance from the trace point to its centre [m]
 };
@@ -159,6 +159,13 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
         settled = PointStatus::StepLimit;
         break;
       case Trace::Reached:
+        if (near.INEAR == 0) {
+          // "Within reach" before any search of the run has found a bundle
+          // (every squared distance at or above 1e16 m2): no bundle to close on.
+          zero_field(k, out);
+          settled = PointStatus::ZeroField;
+          break;
+        }
         close_line(area, near, *line, VPREV);
         settled = space_charge(k, *line, area, b, *work, out, report);
         break;

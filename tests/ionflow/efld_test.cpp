@@ -193,6 +193,31 @@ TEST_F(Efld, TraceEndingOnTheEquivalentSurfaceOrInsideIt) {
   }
 }
 
+TEST_F(Efld, NoBundleFoundYetGivesTheZeroFieldOutcomeThenTheSearchCarries) {
+  // Steps of 1e8 m: from x = 0 the first step ends 2e8 m below bundle 1, so the
+  // search finds nothing (every squared distance at or above 1e16 m2), yet the
+  // default distance 1e8 m is within one step. With no bundle found in the run
+  // so far the point takes the zero-field outcome. From x = 5e8 the first step
+  // ends on bundle 2; a later point whose search finds nothing keeps bundle 2.
+  add_bundle(0, 3e8f, 1, 30, 0, 5e8f);
+  add_bundle(5e8f, 1e8f, 1, 30, 0, 5e8f);
+  MANGO(area, b);
+  area.EONP = 3e38f;  // no corona: the bundle reached is all that matters here
+  set_points({0, 5e8f, 0}, 1e8f);
+  run();
+  EXPECT_EQ(report.str(), "");
+  EXPECT_EQ(out.IBND(1), 0);
+  EXPECT_EQ(out.ENOM(1), 0.0f);
+  EXPECT_EQ(out.EENH(1), 0.0f);
+  EXPECT_EQ(out.CURG(1), 0.0f);
+  EXPECT_EQ(out.IONG(1), 0);
+  EXPECT_EQ(out.CURB(1), 0.0f);
+  EXPECT_EQ(out.RHOB(1), 0.0f);
+  EXPECT_EQ(out.TTR(1), kUnset);  // not written: a fresh run keeps its 0
+  EXPECT_EQ(out.IBND(2), 2);
+  EXPECT_EQ(out.IBND(3), 2);
+}
+
 TEST_F(Efld, NominalGroundFieldIsTheImagePairField) {
   // E = 2 CK Q h / (x^2 + h^2) under a single conductor h = 10 m up; the first
   // step of 5 cm sees it to about 1e-5. Without corona the enhanced field is
