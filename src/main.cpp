@@ -7,6 +7,9 @@
 #include "model/fatal_error.h"
 
 int main() {
+  // The console streams get buffers of their own: a long console line is then
+  // skipped at memory speed rather than one C-library call per character.
+  std::ios::sync_with_stdio(false);
   ionbelt::Console console{std::cin, std::cout};
   try {
     return ionbelt::IONBELT(console);

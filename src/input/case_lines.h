@@ -1,8 +1,11 @@
 // Line source over a text stream: lines end with LF or CR LF (a CR is dropped
 // only directly before the LF or at the very end of the stream); a last line
 // without a line end still counts. Tells end of input apart from a read failure.
+// A line is kept up to kMaxLineBytes; the rest of a longer line is skipped
+// without being stored, so a huge line costs no memory.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -10,15 +13,23 @@ namespace ionbelt {
 
 enum class ReadStatus { Ok, Eof, Fail };
 
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;  // 1 MiB
+
+// What a line longer than kMaxLineBytes gives: a read failure (case files) or
+// its first kMaxLineBytes (console answers).
+enum class LongLine { Fail, Cut };
+
 class CaseLines {
  public:
-  explicit CaseLines(std::istream& in) : in_(in) {}
+  explicit CaseLines(std::istream& in, LongLine long_line = LongLine::Fail)
+      : in_(in), long_line_(long_line) {}
 
   // Reads the next line into `line` (without its line end).
   ReadStatus next(std::string& line);
 
  private:
   std::istream& in_;
+  LongLine long_line_;
 };
 
 // True for the characters that the free-form rules treat as blanks.

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kNameColumns = 24;  // the case file name field
 
 std::string console_line(Console& console, const char* awaited) {
-  CaseLines lines(console.in);
+  CaseLines lines(console.in, LongLine::Cut);
   std::string line;
   switch (lines.next(line)) {
     case ReadStatus::Ok:

@@ -153,5 +153,44 @@ TEST(CaseLinesTest, LineEndsAndCarriageReturns) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b\rc", "\r", "last"}));
 }
 
+TEST(CaseLinesTest, LongLinesFailOrAreCutAndTheRestIsSkipped) {
+  // Lines of the limit and one byte more, each followed by a short line.
+  const std::string limit(kMaxLineBytes, 'x');
+  struct Case {
+    std::string first;  // the long line's text, its line end included
+    LongLine mode;
+    ReadStatus status;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {limit + "\r\n", LongLine::Fail, ReadStatus::Ok, kMaxLineBytes},
+      {limit + "\n", LongLine::Fail, ReadStatus::Ok, kMaxLineBytes},
+      {limit + "y\n", LongLine::Fail, ReadStatus::Fail, 0},
+      {limit + limit + "\r\n", LongLine::Fail, ReadStatus::Fail, 0},
+      {limit + "y\n", LongLine::Cut, ReadStatus::Ok, kMaxLineBytes},
+      {limit + limit + "\n", LongLine::Cut, ReadStatus::Ok, kMaxLineBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first.size() << " bytes, mode "
+                                    << static_cast<int>(c.mode));
+    std::istringstream in(c.first + "next\n");
+    CaseLines lines(in, c.mode);
+    std::string line;
+    EXPECT_EQ(lines.next(line), c.status);
+    if (c.status == ReadStatus::Ok) {
+      EXPECT_EQ(line, limit.substr(0, c.kept));
+    }
+    EXPECT_EQ(lines.next(line), ReadStatus::Ok);
+    EXPECT_EQ(line, "next");
+    EXPECT_EQ(lines.next(line), ReadStatus::Eof);
+  }
+  // A long last line without a line end.
+  std::istringstream in(limit + "y");
+  CaseLines lines(in);
+  std::string line;
+  EXPECT_EQ(lines.next(line), ReadStatus::Fail);
+  EXPECT_EQ(lines.next(line), ReadStatus::Eof);
+}
+
 }  // namespace
 }  // namespace ionbelt
