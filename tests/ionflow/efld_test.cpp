@@ -2,7 +2,7 @@
 // the vanishing ground field, the step limit, the last permitted step, a trace
 // that ends exactly on the equivalent surface, and the sign and size of the
 // results. Reference values come from an independent calculation of the
-// trace and the iteration (noted beside each).
+// trace and the iteration, tests/reference/ionflow_reference.py.
 #include "ionflow/efld.h"
 
 #include <gtest/gtest.h>

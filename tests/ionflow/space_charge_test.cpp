@@ -4,7 +4,8 @@
 // Bundle 2 has one 32 mm subconductor (DEQ 0.032 m) and Q = 5e-6 C/m, so its
 // surface gradient is 10 x 5e-6 / (pi x 8.854e-12 x 32) = 56173.4 V/cm; every
 // product in that formula is exact in double, so the test can form it too.
-// Reference values are an independent calculation of the iteration (noted).
+// Reference values are an independent calculation of the iteration,
+// tests/reference/ionflow_reference.py.
 #include "ionflow/space_charge.h"
 
 #include <gtest/gtest.h>
