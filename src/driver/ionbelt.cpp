@@ -11,6 +11,19 @@
 #include "report/report.h"
 
 namespace ionbelt {
+namespace {
+
+// The end of every run that reaches it: messages lost on the console (a full
+// device, a closed output) make the run fail, even when the report is written.
+int finish(Console& console, int status) {
+  console.out.flush();
+  if (!console.out) {
+    throw FatalError("cannot write to the console");
+  }
+  return status;
+}
+
+}  // namespace
 
 int IONBELT(Console& console) {
   AREA area{};
@@ -19,19 +32,19 @@ int IONBELT(Console& console) {
   store_constants(b);
 
   int IERR = 0;
-  std::unique_ptr<std::ostream> report;
+  std::unique_ptr<ReportFile> report;
   ENTER(IERR, area, console, report);
   if (IERR == 1) {
-    return kExitRefused;
+    if (report) {
+      report->commit();  // the geometry messages of a refused case, if any
+    }
+    return finish(console, kExitRefused);
   }
   OnsetVoltages VON{};
-  compute_case(area, b, out, VON, console.out, *report);
-  write_report(area, out, VON, *report);
-  report->flush();
-  if (!*report) {
-    throw FatalError("cannot write the report file SKYRUN.OUT");
-  }
-  return kExitRan;
+  compute_case(area, b, out, VON, console.out, report->stream());
+  write_report(area, out, VON, report->stream());
+  report->commit();
+  return finish(console, kExitRan);
 }
 
 }  // namespace ionbelt

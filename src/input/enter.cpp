@@ -65,7 +65,7 @@ std::string ask_case_file(Console& console) {
 
 }  // namespace
 
-void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<std::ostream>& report) {
+void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<ReportFile>& report) {
   const std::string path = ask_case_file(console);
   if (path.empty()) {
     IERR = 1;
@@ -75,8 +75,8 @@ void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<std::ostream
   if (!open_case_file(path, in)) {
     throw FatalError("cannot open the case file " + path + " for reading");
   }
-  report = open_report_file(kReportFileName);
-  read_case(IERR, area, in, console.out, *report);
+  report = std::make_unique<ReportFile>(kReportFileName);
+  read_case(IERR, area, in, console.out, report->stream());
 }
 
 }  // namespace ionbelt

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "input/report_file.h"
 #include "model/records.h"
 
 namespace ionbelt {
@@ -18,9 +19,10 @@ struct Console {
 };
 
 // Sets IERR to 1 when the case cannot run (also when the user declines to
-// name another file). On return with IERR = 0 the report file is open in
-// `report` and stays open for the rest of the run. Throws FatalError for an
+// name another file). Once the case file is open, so is the report file in
+// `report` (with the geometry messages of a refused case in it); it stays open
+// for the rest of the run. Throws FatalError for an
 // end of console input, a console read failure, or a file that cannot be opened.
-void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<std::ostream>& report);
+void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<ReportFile>& report);
 
 }  // namespace ionbelt
