@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "driver/compute.h"
 #include "model/constants.h"
 
 namespace ionbelt {
@@ -15,8 +16,7 @@ struct Fixture {
   B b{};
   OnsetVoltages VON{};
   Fixture() {
-    b.PI = kPi;
-    b.EPS0 = kEps0;
+    store_constants(b);
     area.NB = 1;
     area.DIAM(1) = 30.5f;
     area.NCOND(1) = 4;

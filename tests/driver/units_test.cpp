@@ -1,4 +1,6 @@
-// English <-> metric conversion with the single-precision factors.
+// English <-> metric conversion of a case record with the single-precision
+// factors: the values after each conversion are literals worked out once by
+// hand (float products of the value as read and the factor).
 #include "driver/units.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +8,7 @@
 namespace ionbelt {
 namespace {
 
-real times(real x, real f) { return static_cast<real>(static_cast<double>(x) * f); }
-
-TEST(Units, EnglishRoundTripUsesBothFactors) {
+TEST(Units, EnglishCaseToMetricAndBack) {
   AREA area{};
   area.IUNIT = 1;
   area.NB = 1;
@@ -18,32 +18,37 @@ TEST(Units, EnglishRoundTripUsesBothFactors) {
   area.YB(1) = 50.0f;
   area.DIAM(1) = 1.602f;
   area.SPAC(1) = 18.0f;
+  area.KV(1) = 500.0f;
+  area.NCOND(1) = 2.0f;
   area.XG(1) = -30.0f;
   area.XG(2) = 0.7f;
 
+  struct Field {
+    const char* name;
+    real* value;
+    real metric;  // after english_to_metric
+    real back;    // after metric_to_english
+  };
+  const Field fields[] = {
+      {"STEP [ft, m]", &area.STEP, 0.152439028f, 0.5f},
+      {"XB [ft, m]", &area.XB(1), -6.09756088f, -20.0f},
+      // 50 x 0.30487806 x 3.28 in single precision is one bit above 50.
+      {"YB [ft, m]", &area.YB(1), 15.2439032f, 50.0000038f},
+      {"DIAM [in, mm]", &area.DIAM(1), 40.6907997f, 1.602f},
+      {"SPAC [in, cm]", &area.SPAC(1), 45.7200012f, 18.0f},
+      {"XG(1) [ft, m]", &area.XG(1), -9.14634132f, -30.0f},
+      {"XG(2) [ft, m]", &area.XG(2), 0.213414639f, 0.699999988f},
+      {"KV [kV]", &area.KV(1), 500.0f, 500.0f},       // never converted
+      {"NCOND", &area.NCOND(1), 2.0f, 2.0f},          // never converted
+  };
   english_to_metric(area);
-  EXPECT_EQ(area.STEP, times(0.5f, 0.30487806f));
-  EXPECT_EQ(area.YB(1), times(50.0f, 0.30487806f));
-  EXPECT_EQ(area.DIAM(1), times(1.602f, 25.4f));
-  EXPECT_EQ(area.SPAC(1), times(18.0f, 2.54f));
-  EXPECT_EQ(area.XG(2), times(0.7f, 0.30487806f));
-
+  for (const Field& f : fields) {
+    EXPECT_EQ(*f.value, f.metric) << f.name;
+  }
   metric_to_english(area);
-  // A length read as x comes back as x * 0.30487806 * 3.28, each product rounded.
-  EXPECT_EQ(area.STEP, times(times(0.5f, 0.30487806f), 3.28f));
-  EXPECT_EQ(area.XB(1), times(times(-20.0f, 0.30487806f), 3.28f));
-  EXPECT_EQ(area.YB(1), times(times(50.0f, 0.30487806f), 3.28f));
-  EXPECT_EQ(area.XG(1), times(times(-30.0f, 0.30487806f), 3.28f));
-  EXPECT_EQ(area.XG(2), times(times(0.7f, 0.30487806f), 3.28f));
-  EXPECT_EQ(area.DIAM(1), times(times(1.602f, 25.4f), 0.039370079f));
-  EXPECT_EQ(area.SPAC(1), times(times(18.0f, 2.54f), 0.39370078f));
-}
-
-TEST(Units, RoundTripCanChangeTheLastBit) {
-  // 50 ft comes back as 50.0000038 ft: x * 0.30487806 * 3.28 in single precision.
-  const real back = times(times(50.0f, 0.30487806f), 3.28f);
-  EXPECT_EQ(back, 50.0000038f);
-
+  for (const Field& f : fields) {
+    EXPECT_EQ(*f.value, f.back) << f.name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/compute.h"
 #include "model/constants.h"
 
 namespace ionbelt {
@@ -11,9 +12,7 @@ namespace {
 
 B constants() {
   B b{};
-  b.PI = kPi;
-  b.EPS0 = kEps0;
-  b.CK = kCK;
+  store_constants(b);
   return b;
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "driver/compute.h"
 #include "model/constants.h"
 
 namespace ionbelt {
@@ -25,7 +26,7 @@ class PointField : public ::testing::Test {
     area.YB(1) = 15.0f;
     area.XB(2) = 6.0f;
     area.YB(2) = 15.0f;
-    b.CK = kCK;
+    store_constants(b);
     b.Q(1) = 7.0196e-6f;
     b.Q(2) = -b.Q(1);  // equal and opposite bit for bit
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "electro/mango.h"
+#include "driver/compute.h"
 #include "model/constants.h"
 
 namespace ionbelt {
@@ -23,9 +24,7 @@ constexpr real kUnset = 99.0f;  // a result value that no point here can produce
 class Efld : public ::testing::Test {
  protected:
   Efld() : area{}, b{}, out{} {
-    b.PI = kPi;
-    b.EPS0 = kEps0;
-    b.CK = kCK;
+    store_constants(b);
     area.EONP = 15000.0f;
     area.EONN = 15000.0f;
     area.AMOBP = 1.5e-4f;

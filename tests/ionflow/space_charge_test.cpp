@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "driver/compute.h"
 #include "model/constants.h"
 
 namespace ionbelt {
@@ -39,9 +40,7 @@ class SpaceCharge : public ::testing::Test {
     area.AMOBN = 1.8e-4f;
     area.NX = kPoint;
     area.XG(kPoint) = -7.5f;
-    b.PI = kPi;
-    b.EPS0 = kEps0;
-    b.CK = kCK;
+    store_constants(b);
     b.Q(2) = 5e-6f;
     out.TTR(kPoint) = kUnsetTTR;
   }
