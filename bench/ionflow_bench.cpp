@@ -21,8 +21,9 @@ std::string bipole_100_points() {
 }
 
 std::string step_limit_24_bundles() {
-  std::string text = "24 BUNDLES, EVERY FLUX LINE AT THE STEP LIMIT\nBENCHMARK\nM\n15 1.5 15 1.8\n"
-                     "-49.5 49.5 1\n0.0001\n";
+  std::string text =
+      "24 BUNDLES, EVERY FLUX LINE AT THE STEP LIMIT\nBENCHMARK\nM\n15 1.5 15 1.8\n"
+      "-49.5 49.5 1\n0.0001\n";
   for (int i = 0; i < 24; ++i) {
     const int x = -46 + 4 * i;
     text += "B" + std::to_string(i + 1) + " " + std::to_string(x) + " " +
@@ -61,9 +62,9 @@ void run_case(benchmark::State& state, const std::string& text) {
     benchmark::DoNotOptimize(report.str().size());
   }
   state.counters["steps"] = static_cast<double>(steps);
-  state.counters["per_step"] = benchmark::Counter(
-      static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void MetricExample(benchmark::State& state) {

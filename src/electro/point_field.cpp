@@ -8,7 +8,7 @@
 namespace ionbelt {
 namespace {
 
-constexpr real kWeakField = 0.1f;       // below this the field is shown on the console [V/m]
+constexpr real kWeakField = 0.1f;         // below this the field is shown on the console [V/m]
 constexpr real kVanishingField = 0.001f;  // below this it has no usable direction [V/m]
 
 }  // namespace
@@ -19,8 +19,8 @@ void VOLTS(const AREA& area, B& b) {
     const double dx = D(area.XB(k)) - D(b.XV);
     const double dy = D(area.YB(k)) - D(b.YV);
     const double sy = D(area.YB(k)) + D(b.YV);
-    const double r2 = dy * dy + dx * dx;     // to the bundle, squared [m2]
-    const double rho2 = dx * dx + sy * sy;   // to its image, squared [m2]
+    const double r2 = dy * dy + dx * dx;    // to the bundle, squared [m2]
+    const double rho2 = dx * dx + sy * sy;  // to its image, squared [m2]
     V += std::log(rho2 / r2) * (D(b.CK) * D(b.Q(k))) * 0.5;
   }
   b.VP = store(V);
@@ -37,8 +37,8 @@ void EXYM(AREA& area, B& b, std::ostream& console) {
     const double inv_r2 = 1.0 / (dy * dy + dx * dx);
     const double inv_rho2 = 1.0 / (dx * dx + sy * sy);
     FX = store(D(FX) + D(c) * (D(b.XE) - D(area.XB(k))) * (inv_r2 - inv_rho2));
-    FY = store(D(FY) + D(c) * ((D(b.YE) - D(area.YB(k))) * inv_r2 -
-                               (D(b.YE) + D(area.YB(k))) * inv_rho2));
+    FY = store(D(FY) +
+               D(c) * ((D(b.YE) - D(area.YB(k))) * inv_r2 - (D(b.YE) + D(area.YB(k))) * inv_rho2));
   }
   area.IZERO = 0;
   const real EM = store(std::sqrt(D(FX) * D(FX) + D(FY) * D(FY)));

@@ -41,8 +41,7 @@ std::string trimmed(const std::string& name) {
 
 bool file_exists(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && path.find('\0') == std::string::npos &&
-         std::filesystem::exists(path, ec);
+  return !path.empty() && path.find('\0') == std::string::npos && std::filesystem::exists(path, ec);
 }
 
 // Asks until an existing file is named; returns "" when the user declines.

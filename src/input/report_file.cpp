@@ -89,8 +89,8 @@ class ReportFile::Impl {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       temp_ = target_;
-      temp_.replace_filename("." + target_.filename().string() + "." +
-                             std::to_string(::getpid()) + "." + std::to_string(serial++));
+      temp_.replace_filename("." + target_.filename().string() + "." + std::to_string(::getpid()) +
+                             "." + std::to_string(serial++));
       fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd_ < 0 && errno != EEXIST) {
         break;

@@ -9,12 +9,12 @@
 namespace ionbelt {
 namespace {
 
-constexpr real kRhoStart = 1e-8f;       // first guess of the bundle-surface density [C/m3]
+constexpr real kRhoStart = 1e-8f;  // first guess of the bundle-surface density [C/m3]
 constexpr int kMaxPasses = 100;
-constexpr real kRatioLow = 0.9995f;     // convergence band of the voltage ratio (0.05 %)
+constexpr real kRatioLow = 0.9995f;  // convergence band of the voltage ratio (0.05 %)
 constexpr real kRatioHigh = 1.0005f;
-constexpr real kKilo = 0.001f;          // V/m -> kV/m
-constexpr real kNano = 1e9f;            // A/m2 -> nA/m2
+constexpr real kKilo = 0.001f;                  // V/m -> kV/m
+constexpr real kNano = 1e9f;                    // A/m2 -> nA/m2
 constexpr real kIonsPerCoulombCm3 = 6.242e12f;  // elementary charges per C, per 1e6 cm3/m3
 
 // Results of a point whose bundle is not in corona: the nominal field only.
@@ -60,7 +60,7 @@ real transit_time(const FluxLine& line, real STEP, const SpaceChargeWork& work) 
 }  // namespace
 
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
-                  SpaceChargeWork& work, OUT& out, std::ostream& report) {
+                         SpaceChargeWork& work, OUT& out, std::ostream& report) {
   const int i = line.INEAR;
   if (line.VBND == 0.0f) {
     no_corona(k, line, out);  // a grounded conductor: no polarity applies
@@ -79,8 +79,9 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
     return PointStatus::NoCorona;
   }
   const double pi_eps0 = D(b.PI) * D(b.EPS0);
-  const real ESUB = store(mean_surface_gradient(Q, pi_eps0, area.DIAM(i), area.NCOND(i)));  // [V/cm]
-  const real EEQ = store(D(Q) / (pi_eps0 * D(area.DEQ(i))));  // [V/m]
+  const real ESUB =
+      store(mean_surface_gradient(Q, pi_eps0, area.DIAM(i), area.NCOND(i)));  // [V/cm]
+  const real EEQ = store(D(Q) / (pi_eps0 * D(area.DEQ(i))));                  // [V/m]
   if (!(std::fabs(ESUB) > std::fabs(work.EON))) {
     no_corona(k, line, out);
     return PointStatus::NoCorona;
@@ -92,8 +93,8 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
   PointStatus status = PointStatus::Ok;
   for (int ITER = 1;; ++ITER) {
     for (int j = 1; j <= N + 1; ++j) {
-      const double growth = 1.0 + 2.0 * D(RHO) * D(ESUB) * D(line.TAUPATH(j)) /
-                                      (D(work.EON) * D(b.EPS0));
+      const double growth =
+          1.0 + 2.0 * D(RHO) * D(ESUB) * D(line.TAUPATH(j)) / (D(work.EON) * D(b.EPS0));
       work.ESPATH(j) = store(D(line.ENPATH(j)) * scale * std::sqrt(growth));
     }
     const real RATIO = voltage_ratio(line, area.STEP, work);
@@ -111,7 +112,8 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
 
   out.TTR(k) = transit_time(line, area.STEP, work);
   out.EENH(k) = store(D(kKilo) * D(work.ESPATH(1)));
-  const double G = D(work.EON) * D(RHO) / D(ESUB);  // scale factor x density, constant along the line
+  const double G =
+      D(work.EON) * D(RHO) / D(ESUB);  // scale factor x density, constant along the line
   out.CURB(k) = store(D(EEQ) * G * D(work.AMOB));
   out.RHOB(k) = RHO;
   const double rhog = D(line.ENPATH(1)) * G / D(work.ESPATH(1));  // ground density [C/m3]

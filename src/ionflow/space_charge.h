@@ -17,14 +17,14 @@ namespace ionbelt {
 // Working storage of the solution, kept from point to point.
 struct SpaceChargeWork {
   Array1<real, kMaxSteps + 1> ESPATH;  // field with space charge of each segment [V/m]
-  real EON;   // onset gradient of the polarity, signed [V/cm]
-  real AMOB;  // ion mobility of the polarity [m2/(V s)]
+  real EON;                            // onset gradient of the polarity, signed [V/cm]
+  real AMOB;                           // ion mobility of the polarity [m2/(V s)]
 };
 
 // Stores ENOM, EENH, CURG, IONG, IBND, CURB, RHOB and (with ion flow) TTR of
 // ground point k. A warning line goes to `report` when 100 passes do not converge.
 // Returns Ok, NoCorona or NotConverged.
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
-                  SpaceChargeWork& work, OUT& out, std::ostream& report);
+                         SpaceChargeWork& work, OUT& out, std::ostream& report);
 
 }  // namespace ionbelt

@@ -11,49 +11,50 @@
 
 namespace ionbelt {
 
-constexpr int kMaxBundles = 24;   // capacity of the bundle arrays
-constexpr int kMaxPoints = 100;   // capacity of the ground-point arrays
+constexpr int kMaxBundles = 24;  // capacity of the bundle arrays
+constexpr int kMaxPoints = 100;  // capacity of the ground-point arrays
 
 // Line and case. Lengths are in the case's units as read (feet or metres,
 // inches or millimetres, inches or centimetres) except while the driver holds
 // them converted to metric for the computation.
 struct AREA {
-  std::int32_t NB;                    // number of bundles, 1..24
-  Array1<real, kMaxBundles> XB;       // horizontal position of each bundle centre [ft | m]
-  Array1<real, kMaxBundles> YB;       // height of each bundle centre above ground [ft | m]
-  Array1<real, kMaxBundles> KV;       // line-to-ground voltage, signed [kV]
-  Array1<real, kMaxBundles> DIAM;     // subconductor diameter [in | mm]
-  Array1<real, kMaxBundles> NCOND;    // number of subconductors, held as a real (>= 1)
-  Array1<real, kMaxBundles> SPAC;     // spacing of adjacent subconductors [in | cm]
-  std::int32_t NX;                    // number of ground calculation points, 1..100
-  Array1<Text<68>, 2> TITLE;          // the two title lines of the case
-  Array1<real, kMaxPoints> XG;        // horizontal position of each ground point [ft | m]
-  std::int32_t IUNIT;                 // unit system: 1 = English, 2 = metric
-  Array1<Text<4>, kMaxBundles> BNAME; // bundle names
-  Array1<real, kMaxBundles> DEQ;      // equivalent bundle diameter [m]
-  real STEP;                          // integration increment along a flux line [ft | m]
-  real EONP;                          // positive corona onset gradient [V/cm]
-  real EONN;                          // negative corona onset gradient [V/cm]
-  real AMOBP;                         // positive ion mobility [m2/(V s)]
-  real AMOBN;                         // negative ion mobility [m2/(V s)]
-  Text<4> UNITL;                      // length label of the report: " FT." or " MTR"
-  std::int32_t IZERO;                 // 1 when the last field evaluation found |E| < 0.001 V/m
+  std::int32_t NB;                     // number of bundles, 1..24
+  Array1<real, kMaxBundles> XB;        // horizontal position of each bundle centre [ft | m]
+  Array1<real, kMaxBundles> YB;        // height of each bundle centre above ground [ft | m]
+  Array1<real, kMaxBundles> KV;        // line-to-ground voltage, signed [kV]
+  Array1<real, kMaxBundles> DIAM;      // subconductor diameter [in | mm]
+  Array1<real, kMaxBundles> NCOND;     // number of subconductors, held as a real (>= 1)
+  Array1<real, kMaxBundles> SPAC;      // spacing of adjacent subconductors [in | cm]
+  std::int32_t NX;                     // number of ground calculation points, 1..100
+  Array1<Text<68>, 2> TITLE;           // the two title lines of the case
+  Array1<real, kMaxPoints> XG;         // horizontal position of each ground point [ft | m]
+  std::int32_t IUNIT;                  // unit system: 1 = English, 2 = metric
+  Array1<Text<4>, kMaxBundles> BNAME;  // bundle names
+  Array1<real, kMaxBundles> DEQ;       // equivalent bundle diameter [m]
+  real STEP;                           // integration increment along a flux line [ft | m]
+  real EONP;                           // positive corona onset gradient [V/cm]
+  real EONN;                           // negative corona onset gradient [V/cm]
+  real AMOBP;                          // positive ion mobility [m2/(V s)]
+  real AMOBN;                          // negative ion mobility [m2/(V s)]
+  Text<4> UNITL;                       // length label of the report: " FT." or " MTR"
+  std::int32_t IZERO;                  // 1 when the last field evaluation found |E| < 0.001 V/m
 };
 
 // Electrostatic working data and the physical constants.
 struct B {
-  Matrix1<real, kMaxBundles, kMaxBundles> P;  // potential coefficients [m/F], then their inverse [F/m]
-  Array1<real, kMaxBundles> Q;                // bundle line charges [C/m]
-  real XV;    // x of the point whose potential is wanted [m]
-  real YV;    // height of that point [m]
-  real VP;    // potential at (XV, YV) [V]
-  real PI;    // the constant pi
-  real EPS0;  // permittivity of free space [F/m]
-  real CK;    // 1/(2 pi eps0) as the literal 1.8e10 [m/F]
-  real XE;    // x of the point whose field direction is wanted [m]
-  real YE;    // height of that point [m]
-  real EY;    // vertical component of the unit vector along the field
-  real EX;    // horizontal component of that unit vector
+  Matrix1<real, kMaxBundles, kMaxBundles>
+      P;                        // potential coefficients [m/F], then their inverse [F/m]
+  Array1<real, kMaxBundles> Q;  // bundle line charges [C/m]
+  real XV;                      // x of the point whose potential is wanted [m]
+  real YV;                      // height of that point [m]
+  real VP;                      // potential at (XV, YV) [V]
+  real PI;                      // the constant pi
+  real EPS0;                    // permittivity of free space [F/m]
+  real CK;                      // 1/(2 pi eps0) as the literal 1.8e10 [m/F]
+  real XE;                      // x of the point whose field direction is wanted [m]
+  real YE;                      // height of that point [m]
+  real EY;                      // vertical component of the unit vector along the field
+  real EX;                      // horizontal component of that unit vector
 };
 
 // Results per ground point, always in metric units.

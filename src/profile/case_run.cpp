@@ -91,8 +91,8 @@ real ground_x_metres(const CaseRun& run, int k) {
 
 double surface_gradient_kv_per_cm(const CaseRun& run, int i) {
   // Subconductor diameter in millimetres, as the computation used it.
-  const real diam_mm = run.read.IUNIT == 2 ? run.read.DIAM(i)
-                                           : store(D(run.read.DIAM(i)) * D(kInchesToMillimetres));
+  const real diam_mm =
+      run.read.IUNIT == 2 ? run.read.DIAM(i) : store(D(run.read.DIAM(i)) * D(kInchesToMillimetres));
   const double pi_eps0 = D(run.b.PI) * D(run.b.EPS0);
   return mean_surface_gradient(run.b.Q(i), pi_eps0, diam_mm, run.read.NCOND(i)) * 0.001;
 }

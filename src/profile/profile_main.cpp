@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   app.add_option("CASE", cases, "case files")->required();
   app.add_option("--csv", csv_path, "write the per-point results as CSV (one CASE only)")
       ->type_name("FILE");
-  app.add_option("--json", json_path, "write case, bundles, points and warnings as JSON (one CASE only)")
+  app.add_option("--json", json_path,
+                 "write case, bundles, points and warnings as JSON (one CASE only)")
       ->type_name("FILE");
   app.add_option("--svg", svg_path, "write the lateral profile plot as SVG (one CASE only)")
       ->type_name("FILE");

@@ -1,7 +1,6 @@
 // Lateral profile of a computed case for the plot; see profile_plot.h.
 #include "profile/profile_plot.h"
 
-
 namespace ionbelt {
 ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   const AREA& a = run.area;

@@ -51,8 +51,8 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     }
     const Extremes& e = c.extremes;
     const std::string unit = padded(case_unit(c.run->area), 2);
-    out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit
-        << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit << "  "
+    out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit << fixed(e.current, 17, 2)
+        << fixed(e.current_x, 9, 2) << ' ' << unit << "  "
         << padded(verdict_text(e.field_verdict), 8) << "  " << verdict_text(e.current_verdict)
         << '\n';
   }
@@ -72,8 +72,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     } else if (*c.clearance_m == 0.0) {
       out << "the limits hold as the bundles stand; no raise needed\n";
     } else {
-      out << "raise every bundle by " << fixed(*c.clearance_m, 0, 2)
-          << " m to meet the limits\n";
+      out << "raise every bundle by " << fixed(*c.clearance_m, 0, 2) << " m to meet the limits\n";
     }
   }
 }

@@ -5,8 +5,6 @@
 // library; all numbers go through std::to_chars, which ignores the locale.
 #include "profile/svg_plot.h"
 
-#include "model/real.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,6 +14,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "model/real.h"
 
 namespace ionbelt {
 namespace {
@@ -30,8 +30,8 @@ bool plottable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxMagnit
 // Pixel positions of the page; the y pixel axis points down.
 constexpr double kWidth = 960.0;
 constexpr double kHeight = 730.0;
-constexpr double kLeft = 95.0;    // left edge of both panels (room for tick labels and y label)
-constexpr double kRight = 875.0;  // right edge (room for the limit labels)
+constexpr double kLeft = 95.0;       // left edge of both panels (room for tick labels and y label)
+constexpr double kRight = 875.0;     // right edge (room for the limit labels)
 constexpr double kFieldTop = 118.0;  // above each panel: up to three rows of bundle names
 constexpr double kFieldBottom = 368.0;
 constexpr double kCurrentTop = 418.0;
@@ -112,11 +112,21 @@ std::string xml_text(const std::string& in) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&apos;";
+          break;
         default:
           if (c >= 0x20 || c == '\t') out += static_cast<char>(c);
           break;
@@ -353,9 +363,8 @@ void series_elements(std::string& svg, const Series& series, const std::vector<d
 
 std::string line_element(double x1, double y1, double x2, double y2, const char* color,
                          double width, const std::string& extra = std::string()) {
-  return "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" +
-         px(y2) + "\" stroke=\"" + color + "\" stroke-width=\"" + px(width) + "\"" + extra +
-         "/>\n";
+  return "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) +
+         "\" stroke=\"" + color + "\" stroke-width=\"" + px(width) + "\"" + extra + "/>\n";
 }
 
 std::string text_element(double x, double y, const std::string& escaped_text, double font_size,
@@ -393,9 +402,9 @@ void bundle_elements(std::string& svg, const std::vector<PlacedBundle>& bundles,
                              std::begin(row_end));
     }
     row_end[row] = bundle.pixel + half;
-    svg += text_element(bundle.pixel, panel.top - 5.0 - 12.0 * row, xml_text(bundle.name),
-                        kBundleFont, "middle",
-                        std::string(" class=\"bundle-name\" fill=\"") + kBundleColor + "\"");
+    svg +=
+        text_element(bundle.pixel, panel.top - 5.0 - 12.0 * row, xml_text(bundle.name), kBundleFont,
+                     "middle", std::string(" class=\"bundle-name\" fill=\"") + kBundleColor + "\"");
   }
 }
 
@@ -472,7 +481,8 @@ void legend_elements(std::string& svg, const std::vector<Series>& series,
   std::vector<double> widths;
   double total = 0.0;
   for (const std::string& name : names) {
-    widths.push_back(sample + 6.0 + kCharWidth * kLabelFont * static_cast<double>(char_count(name)));
+    widths.push_back(sample + 6.0 +
+                     kCharWidth * kLabelFont * static_cast<double>(char_count(name)));
     total += widths.back();
   }
   total += gap * static_cast<double>(names.size() - 1);
@@ -513,7 +523,8 @@ std::string render_svg(const ProfilePlot& plot) {
   const Axis x_axis = position_axis(x_extent);
   for (const ProfilePlot::Bundle& bundle : plot.bundles) {
     if (!plottable(bundle.x)) continue;
-    bundles.push_back({to_pixel(x_axis, bundle.x, kLeft, kRight), trim_trailing_blanks(bundle.name)});
+    bundles.push_back(
+        {to_pixel(x_axis, bundle.x, kLeft, kRight), trim_trailing_blanks(bundle.name)});
   }
   std::sort(bundles.begin(), bundles.end(),
             [](const PlacedBundle& a, const PlacedBundle& b) { return a.pixel < b.pixel; });
@@ -534,13 +545,21 @@ std::string render_svg(const ProfilePlot& plot) {
 
   const std::string unit = plot.x_unit.empty() ? std::string() : " [" + plot.x_unit + "]";
 
-  Panel field{"field", kFieldTop, kFieldBottom, "Electric field [kV/m]", plot.max_field,
+  Panel field{"field",
+              kFieldTop,
+              kFieldBottom,
+              "Electric field [kV/m]",
+              plot.max_field,
               {{&plot.enom, kFieldNominalColor, 1.6, Marker::kCircle, "series-enom"},
                {&plot.eenh, kFieldEnhancedColor, 2.2, Marker::kSquare, "series-eenh"}},
               false};
-  Panel current{"current", kCurrentTop, kCurrentBottom, "Ion current density [nA/m\u00B2]",
+  Panel current{"current",
+                kCurrentTop,
+                kCurrentBottom,
+                "Ion current density [nA/m\u00B2]",
                 plot.max_current,
-                {{&plot.curg, kCurrentColor, 2.0, Marker::kCircle, "series-curg"}}, true};
+                {{&plot.curg, kCurrentColor, 2.0, Marker::kCircle, "series-curg"}},
+                true};
 
   std::string svg;
   svg.reserve(32768);

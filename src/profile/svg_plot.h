@@ -12,9 +12,9 @@ namespace ionbelt {
 
 // Lateral profile of one case, ready to plot.
 struct ProfilePlot {
-  std::string title;     // case title (may contain <, &, quotes: escaped on output)
-  std::string subtitle;  // second title line, may be empty
-  std::string x_unit;    // "m" or "ft": ground positions and bundle x are in this unit
+  std::string title;         // case title (may contain <, &, quotes: escaped on output)
+  std::string subtitle;      // second title line, may be empty
+  std::string x_unit;        // "m" or "ft": ground positions and bundle x are in this unit
   std::vector<double> x;     // ground positions, ascending or descending (as computed)
   std::vector<double> enom;  // nominal ground field [kV/m], signed
   std::vector<double> eenh;  // ground field with space charge [kV/m], signed
@@ -23,15 +23,16 @@ struct ProfilePlot {
     double x;
     std::string name;
   };
-  std::vector<Bundle> bundles;        // bundle positions (x in x_unit) and 4-character names
-  std::optional<double> max_field;    // limit on |field| [kV/m]: dashed lines at +limit and -limit
-  std::optional<double> max_current;  // limit on |current density| [nA/m2]: dashed lines at +/-limit
+  std::vector<Bundle> bundles;      // bundle positions (x in x_unit) and 4-character names
+  std::optional<double> max_field;  // limit on |field| [kV/m]: dashed lines at +limit and -limit
+  std::optional<double>
+      max_current;  // limit on |current density| [nA/m2]: dashed lines at +/-limit
 };
 
 // Returns a complete standalone SVG document (with width/height and viewBox).
 // Point i of a series is drawn when x[i] and the value are finite and at most
-// 1e100 in magnitude; other points leave a gap in the line. Series shorter or longer than x are cut to
-// the common length.
+// 1e100 in magnitude; other points leave a gap in the line. Series shorter or longer than x are cut
+// to the common length.
 std::string render_svg(const ProfilePlot& plot);
 
 }  // namespace ionbelt

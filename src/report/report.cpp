@@ -34,9 +34,9 @@ class ReportWriter {
     for (int i = 1; i <= area_.NB; ++i) {
       line(" " + fmt_int(i, 2) + blanks(4) + fmt_text(area_.BNAME(i).c, 4, 4) + " " +
            fmt_real(area_.XB(i), 8, 2) + fmt_real(area_.YB(i), 8, 2) + blanks(4) +
-           fmt_int(to_int32(area_.NCOND(i)), 2) + "x" + fmt_real(area_.DIAM(i), 6, 3) +
-           blanks(5) + fmt_real(area_.SPAC(i), 5, 2) + blanks(6) + fmt_real(area_.KV(i), 6, 1) +
-           blanks(6) + fmt_real(VON(i), 8, 1));
+           fmt_int(to_int32(area_.NCOND(i)), 2) + "x" + fmt_real(area_.DIAM(i), 6, 3) + blanks(5) +
+           fmt_real(area_.SPAC(i), 5, 2) + blanks(6) + fmt_real(area_.KV(i), 6, 1) + blanks(6) +
+           fmt_real(VON(i), 8, 1));
     }
   }
 
@@ -46,8 +46,7 @@ class ReportWriter {
     polarity_line("POSITIVE", area_.EONP, area_.AMOBP);
     polarity_line("NEGATIVE", area_.EONN, area_.AMOBN);
     line(rule);
-    line(" INTEGRATION INCREMENT =" + fmt_real(area_.STEP, 6, 2) +
-         fmt_text(area_.UNITL.c, 4, 4));
+    line(" INTEGRATION INCREMENT =" + fmt_real(area_.STEP, 6, 2) + fmt_text(area_.UNITL.c, 4, 4));
     line(rule);
   }
 

@@ -38,8 +38,8 @@ TEST(Units, EnglishCaseToMetricAndBack) {
       {"SPAC [in, cm]", &area.SPAC(1), 45.7200012f, 18.0f},
       {"XG(1) [ft, m]", &area.XG(1), -9.14634132f, -30.0f},
       {"XG(2) [ft, m]", &area.XG(2), 0.213414639f, 0.699999988f},
-      {"KV [kV]", &area.KV(1), 500.0f, 500.0f},       // never converted
-      {"NCOND", &area.NCOND(1), 2.0f, 2.0f},          // never converted
+      {"KV [kV]", &area.KV(1), 500.0f, 500.0f},  // never converted
+      {"NCOND", &area.NCOND(1), 2.0f, 2.0f},     // never converted
   };
   english_to_metric(area);
   for (const Field& f : fields) {

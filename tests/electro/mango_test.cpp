@@ -76,7 +76,8 @@ TEST(MANGO, BipoleCoefficientsAndCharges) {
   EXPECT_NEAR(area.DEQ(1), 0.42600, 5e-5);
   // Invert back: P(1,1) = 8.9058e10, P(1,2) = 1.7829e10 m/F
   // (1.8e10 ln(60/0.426) and 1.8e10 ln(sqrt(144 + 900) / 12)).
-  const double det = static_cast<double>(b.P(1, 1)) * b.P(2, 2) - static_cast<double>(b.P(1, 2)) * b.P(2, 1);
+  const double det =
+      static_cast<double>(b.P(1, 1)) * b.P(2, 2) - static_cast<double>(b.P(1, 2)) * b.P(2, 1);
   EXPECT_NEAR(b.P(2, 2) / det, 8.9058e10, 1e6);
   EXPECT_NEAR(-b.P(1, 2) / det, 1.7829e10, 1e6);
   EXPECT_NEAR(b.P(1, 2), b.P(2, 1), 1e-18);  // symmetric only to within rounding

@@ -33,8 +33,7 @@ TEST(CaseReader, AcceptedCaseFillsArea) {
   const Outcome out = read(long_title + "\r\nshort\r\nM and more words\r\n" +
                                "15, 1.5\r\n 16 1.8 99\r\n0 0.5 0.1\r\n1e-4\r\n" +
                                "'A B' -6 15 4 30.5 45.7 500\r\n" +
-                               "NEGATIVE 6 15\r\n 4 30.5 45.7 -500 extra\r\n" +
-                               "GND 0 20 1 10",
+                               "NEGATIVE 6 15\r\n 4 30.5 45.7 -500 extra\r\n" + "GND 0 20 1 10",
                            area);
   EXPECT_EQ(out.IERR, 0);
   EXPECT_EQ(out.console, "");
@@ -46,7 +45,8 @@ TEST(CaseReader, AcceptedCaseFillsArea) {
   EXPECT_EQ(area.EONP, 15000.0f);
   EXPECT_EQ(area.AMOBP, static_cast<real>(1.5 * static_cast<double>(0.0001f)));
   EXPECT_EQ(area.EONN, 16000.0f);
-  EXPECT_EQ(area.AMOBN, static_cast<real>(static_cast<double>(1.8f) * static_cast<double>(0.0001f)));
+  EXPECT_EQ(area.AMOBN,
+            static_cast<real>(static_cast<double>(1.8f) * static_cast<double>(0.0001f)));
   EXPECT_EQ(area.NX, 5);
   EXPECT_EQ(area.STEP, 1e-4f);
   // The third line ends the file after four values: ignored, NB counts two.

@@ -171,8 +171,8 @@ TEST(CaseLinesTest, LongLinesFailOrAreCutAndTheRestIsSkipped) {
       {limit + limit + "\n", LongLine::Cut, ReadStatus::Ok, kMaxLineBytes},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.first.size() << " bytes, mode "
-                                    << static_cast<int>(c.mode));
+    SCOPED_TRACE(testing::Message()
+                 << c.first.size() << " bytes, mode " << static_cast<int>(c.mode));
     std::istringstream in(c.first + "next\n");
     CaseLines lines(in, c.mode);
     std::string line;

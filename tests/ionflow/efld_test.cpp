@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "electro/mango.h"
 #include "driver/compute.h"
+#include "electro/mango.h"
 #include "model/constants.h"
 
 namespace ionbelt {

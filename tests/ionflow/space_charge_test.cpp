@@ -20,13 +20,17 @@
 namespace ionbelt {
 namespace {
 
-constexpr int kPoint = 3;        // ground point under test
+constexpr int kPoint = 3;          // ground point under test
 constexpr real kUnsetTTR = 99.0f;  // a transit time that no call here can produce
 
 class SpaceCharge : public ::testing::Test {
  protected:
   SpaceCharge()
-      : area{}, b{}, out{}, line(std::make_unique<FluxLine>()), work(std::make_unique<SpaceChargeWork>()) {
+      : area{},
+        b{},
+        out{},
+        line(std::make_unique<FluxLine>()),
+        work(std::make_unique<SpaceChargeWork>()) {
     *line = FluxLine{};
     *work = SpaceChargeWork{};
     area.NB = 2;
@@ -233,8 +237,9 @@ TEST_F(SpaceCharge, RatioOnEitherBoundIsConvergedAndJustOutsideUsesAllPasses) {
       EXPECT_EQ(report, "");
       EXPECT_EQ(out.RHOB(kPoint), 1e-8f);
     } else {
-      EXPECT_EQ(report,
-                " *** FOR X-GROUND=  -7.50 CONVERGENCE WAS GT .05 % AFTER 100 INTEGRATIONS ***\r\n");
+      EXPECT_EQ(
+          report,
+          " *** FOR X-GROUND=  -7.50 CONVERGENCE WAS GT .05 % AFTER 100 INTEGRATIONS ***\r\n");
       EXPECT_NEAR(out.RHOB(kPoint), c.RHOB, 2e-14);
     }
     // Results are stored either way, from the field of the last pass.

@@ -12,9 +12,7 @@
 namespace ionbelt {
 namespace {
 
-CaseRun bipole() {
-  return run_case_file(std::string(IONBELT_SOURCE_DIR) + "/examples/bipole.dat");
-}
+CaseRun bipole() { return run_case_file(std::string(IONBELT_SOURCE_DIR) + "/examples/bipole.dat"); }
 
 TEST(DesignCheck, ExtremesAndVerdicts) {
   const CaseRun run = bipole();
@@ -66,8 +64,9 @@ TEST(DesignCheck, ClearanceWhenNoneIsNeededOrNoneSuffices) {
 
 TEST(DesignCheck, PointsWithoutResultLeaveTheLimitsUnconfirmed) {
   // 5000 increments of 1 mm end 5 m above the ground, far below the bundles.
-  std::istringstream in("T\nT\nM\n15 1.5 15 1.8\n-10 10 10\n0.001\n"
-                        "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  std::istringstream in(
+      "T\nT\nM\n15 1.5 15 1.8\n-10 10 10\n0.001\n"
+      "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
   const CaseRun run = run_case_stream(in, "short-steps.dat");
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   const Limits limits{25.0, 30.0};

@@ -22,7 +22,8 @@ std::string source(const std::string& relative) {
 std::vector<std::string> split(const std::string& text, const std::string& sep) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  for (std::size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + sep.size()) {
+  for (std::size_t end; (end = text.find(sep, start)) != std::string::npos;
+       start = end + sep.size()) {
     parts.push_back(text.substr(start, end - start));
   }
   parts.push_back(text.substr(start));
@@ -121,7 +122,8 @@ TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
   std::ostringstream text;
   write_json(run, text);
   const nlohmann::json doc = nlohmann::json::parse(text.str());
-  EXPECT_EQ(doc["case"]["titles"][0], "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
+  EXPECT_EQ(doc["case"]["titles"][0],
+            "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
   EXPECT_EQ(doc["bundles"][0]["name"], "ABC\xef\xbf\xbd");
 }
 

@@ -21,7 +21,8 @@ class ProfileCli : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ionbelt-profile-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ionbelt-profile-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -44,8 +45,8 @@ class ProfileCli : public testing::Test {
   }
 
   Result run(const std::string& args) const {
-    const std::string command = "cd '" + dir_.string() + "' && '" IONBELT_PROFILE_EXE "' " + args +
-                                " >out.txt 2>err.txt";
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" IONBELT_PROFILE_EXE "' " + args + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir_ / "out.txt"), read(dir_ / "err.txt")};
   }
@@ -71,7 +72,9 @@ TEST_F(ProfileCli, LimitVerdictsSetTheExitStatus) {
     SCOPED_TRACE(c.args);
     const Result r = run(c.args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_NE(r.out.find("         19.97   -10.00 m             33.30     8.00 m  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("         19.97   -10.00 m             33.30     8.00 m  "),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(std::string(c.field) + " "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.current), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
@@ -81,8 +84,8 @@ TEST_F(ProfileCli, LimitVerdictsSetTheExitStatus) {
 
 TEST_F(ProfileCli, SeveralCasesGiveOneLineEach) {
   const std::string refused = write("bad.dat", "T\nT\ne\n");
-  const Result r =
-      run("--max-field 20 " + example("bipole.dat") + " " + example("monopole.dat") + " " + refused);
+  const Result r = run("--max-field 20 " + example("bipole.dat") + " " + example("monopole.dat") +
+                       " " + refused);
   EXPECT_EQ(r.status, 1);  // a refused case outweighs the verdicts
   EXPECT_EQ(r.err, refused + ": *** METRIC-ENGLISH INCORRECTLY SPECIFIED ***\n");
   std::istringstream lines(r.out);
@@ -118,17 +121,17 @@ TEST_F(ProfileCli, BadOptionsAndUnreadableFilesAreRefused) {
   const std::string bipole = example("bipole.dat");
   fs::create_directories(dir_ / "folder.dat");
   const std::string cases[] = {
-      "",                                          // no CASE
-      "--bogus " + bipole,                         // unknown option
-      "--max-field -3 " + bipole,                  // not positive
-      "--max-field abc " + bipole,                 // not a number
-      "missing.dat",                               // no such file
-      "folder.dat",                                // a folder
-      "--max-field nan " + bipole,                 // not a finite limit
+      "",                           // no CASE
+      "--bogus " + bipole,          // unknown option
+      "--max-field -3 " + bipole,   // not positive
+      "--max-field abc " + bipole,  // not a number
+      "missing.dat",                // no such file
+      "folder.dat",                 // a folder
+      "--max-field nan " + bipole,  // not a finite limit
       "--max-current inf " + bipole,
-      "--csv a.csv " + bipole + " " + bipole,      // one CASE only
-      "--clearance " + bipole,                     // no limit to meet
-      "--csv no/such/folder/a.csv " + bipole,      // output cannot be written
+      "--csv a.csv " + bipole + " " + bipole,  // one CASE only
+      "--clearance " + bipole,                 // no limit to meet
+      "--csv no/such/folder/a.csv " + bipole,  // output cannot be written
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

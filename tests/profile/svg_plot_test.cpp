@@ -64,8 +64,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
     bool quoted = false;
     for (; j < doc.size() && (quoted || doc[j] != '>'); ++j) {
       if (doc[j] == '"') quoted = !quoted;
-      if (quoted && (doc[j] == '<' || (doc[j] == '&' && !std::regex_search(doc.substr(j, 12),
-                                                                         entity)))) {
+      if (quoted &&
+          (doc[j] == '<' || (doc[j] == '&' && !std::regex_search(doc.substr(j, 12), entity)))) {
         return ::testing::AssertionFailure() << "bad character in attribute at " << j;
       }
     }
@@ -130,7 +130,8 @@ std::vector<Frame> frames(const std::string& doc) {
   const std::vector<double> w = attribute_values(doc, "class=\"frame\"", "width");
   const std::vector<double> h = attribute_values(doc, "class=\"frame\"", "height");
   std::vector<Frame> result;
-  for (std::size_t i = 0; i < y.size(); ++i) result.push_back({y[i], y[i] + h[i], x[i], x[i] + w[i]});
+  for (std::size_t i = 0; i < y.size(); ++i)
+    result.push_back({y[i], y[i] + h[i], x[i], x[i] + w[i]});
   return result;
 }
 
@@ -155,8 +156,8 @@ ProfilePlot bipole() {
   plot.x_unit = "m";
   for (int i = -30; i <= 30; ++i) {
     const double x = i;
-    const double e = 7.85 * std::exp(-(x + 9) * (x + 9) / 200) -
-                     7.85 * std::exp(-(x - 9) * (x - 9) / 200);
+    const double e =
+        7.85 * std::exp(-(x + 9) * (x + 9) / 200) - 7.85 * std::exp(-(x - 9) * (x - 9) / 200);
     plot.x.push_back(x);
     plot.enom.push_back(e);
     plot.eenh.push_back(2.5 * e);
@@ -207,8 +208,8 @@ TEST(SvgPlot, AnyProfileGivesAWellFormedDocumentWithoutNonFiniteNumbers) {
       {"lengths differ", profile({0, 1, 2, 3}, {1}, {}, {1, 2, 3, 4, 5, 6})},
       {"NaN and infinity everywhere", non_finite},
       {"all NaN", profile({kNaN, kNaN}, {kNaN, kNaN}, {kNaN, kNaN}, {kNaN, kNaN})},
-      {"huge and tiny values", profile({-1e300, 0, 1e-300}, {1e300, -1e300, 1e-310}, {5e-324, 0, 0},
-                                       {-1e308, 1e308, 0})},
+      {"huge and tiny values",
+       profile({-1e300, 0, 1e-300}, {1e300, -1e300, 1e-310}, {5e-324, 0, 0}, {-1e308, 1e308, 0})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +240,9 @@ TEST(SvgPlot, TextFromTheCaseIsEscaped) {
 
   // A legacy input file in a one-byte code page (degree sign 0xB0, control
   // character) must not break the document.
-  plot.title = "Winter \xB0" "C \x01 \xE2\x88";
+  plot.title =
+      "Winter \xB0"
+      "C \x01 \xE2\x88";
   EXPECT_TRUE(well_formed(render_svg(plot)));
 }
 
@@ -254,18 +257,33 @@ TEST(SvgPlot, TickLabelsAreNiceNumbers) {
   ProfilePlot field_with_limit = bipole();  // field within +/-19.6, limit 25
   field_with_limit.max_field = 25.0;
   const Case cases[] = {
-      {"signed field with limit: symmetric", field_with_limit, "field-ytick",
+      {"signed field with limit: symmetric",
+       field_with_limit,
+       "field-ytick",
        {m + "30", m + "20", m + "10", "0", "10", "20", "30"}},
-      {"signed current -33..28: symmetric", bipole(), "current-ytick",
+      {"signed current -33..28: symmetric",
+       bipole(),
+       "current-ytick",
        {m + "40", m + "30", m + "20", m + "10", "0", "10", "20", "30", "40"}},
-      {"ground positions", bipole(), "xtick", {m + "30", m + "20", m + "10", "0", "10", "20", "30"}},
-      {"small positive field from zero", profile({0, 1}, {0.3, 0.1}, {0.37, 0.2}, {}),
-       "field-ytick", {"0.00", "0.05", "0.10", "0.15", "0.20", "0.25", "0.30", "0.35", "0.40"}},
-      {"one sign nearly absent: not symmetric", profile({0, 1}, {}, {}, {-1.0, 100.0}),
-       "current-ytick", {m + "20", "0", "20", "40", "60", "80", "100"}},
-      {"wide span in ft", profile({0, 1000}, {}, {}, {}), "xtick",
+      {"ground positions",
+       bipole(),
+       "xtick",
+       {m + "30", m + "20", m + "10", "0", "10", "20", "30"}},
+      {"small positive field from zero",
+       profile({0, 1}, {0.3, 0.1}, {0.37, 0.2}, {}),
+       "field-ytick",
+       {"0.00", "0.05", "0.10", "0.15", "0.20", "0.25", "0.30", "0.35", "0.40"}},
+      {"one sign nearly absent: not symmetric",
+       profile({0, 1}, {}, {}, {-1.0, 100.0}),
+       "current-ytick",
+       {m + "20", "0", "20", "40", "60", "80", "100"}},
+      {"wide span in ft",
+       profile({0, 1000}, {}, {}, {}),
+       "xtick",
        {"0", "200", "400", "600", "800", "1000"}},
-      {"all zero", profile({0, 1}, {}, {}, {0, 0}), "current-ytick",
+      {"all zero",
+       profile({0, 1}, {}, {}, {0, 0}),
+       "current-ytick",
        {m + "1.0", m + "0.5", "0.0", "0.5", "1.0"}},
   };
   for (const Case& c : cases) {
@@ -280,8 +298,8 @@ TEST(SvgPlot, DashedLimitLinesOnlyWhenGivenAndInsideTheirPanel) {
     std::optional<double> max_current;
   };
   // Limits far above the data (it must widen the range) and on a tick.
-  const Case cases[] = {{std::nullopt, std::nullopt}, {30.0, std::nullopt},
-                        {std::nullopt, 30.0}, {20.0, 400.0}};
+  const Case cases[] = {
+      {std::nullopt, std::nullopt}, {30.0, std::nullopt}, {std::nullopt, 30.0}, {20.0, 400.0}};
   for (const Case& c : cases) {
     ProfilePlot plot = bipole();
     plot.max_field = c.max_field;

@@ -68,13 +68,19 @@ TEST(Report, ExampleRowsOfAnEnglishCase) {
   ASSERT_EQ(lines.size(), 18u);  // 16 + NB + NX
   EXPECT_EQ(lines[0], "1");
   EXPECT_EQ(lines[2], " T1" + std::string(66, ' '));
-  EXPECT_EQ(lines[6], "                FEET    FEET     NxIN DIAM   INCHES     LINE-GND    CORONA-ONSET");
-  EXPECT_EQ(lines[7], "  1    POS    -20.00   50.00     2x 1.602     18.00       500.0         612.4");
-  EXPECT_EQ(lines[9], " POSITIVE CORONA ONSET = 16.00 KV/CM    POSITIVE ION MOBILITY =  1.40 CM**2/V/SEC");
-  EXPECT_EQ(lines[10], " NEGATIVE CORONA ONSET = 15.00 KV/CM    NEGATIVE ION MOBILITY =  1.80 CM**2/V/SEC");
+  EXPECT_EQ(lines[6],
+            "                FEET    FEET     NxIN DIAM   INCHES     LINE-GND    CORONA-ONSET");
+  EXPECT_EQ(lines[7],
+            "  1    POS    -20.00   50.00     2x 1.602     18.00       500.0         612.4");
+  EXPECT_EQ(lines[9],
+            " POSITIVE CORONA ONSET = 16.00 KV/CM    POSITIVE ION MOBILITY =  1.40 CM**2/V/SEC");
+  EXPECT_EQ(lines[10],
+            " NEGATIVE CORONA ONSET = 15.00 KV/CM    NEGATIVE ION MOBILITY =  1.80 CM**2/V/SEC");
   EXPECT_EQ(lines[12], " INTEGRATION INCREMENT =  0.50 FT.");
-  EXPECT_EQ(lines[16], "      FT.    KV/M    KV/M  nA/M**2  PER CC   HR:MN:SEC   NO.   AMP/M**2 COUL/M**3");
-  EXPECT_EQ(lines[17], "   -30.00   25.34   31.87    12.56   15234    0: 0: 7.3   1   0.123E-03-0.457E-05");
+  EXPECT_EQ(lines[16],
+            "      FT.    KV/M    KV/M  nA/M**2  PER CC   HR:MN:SEC   NO.   AMP/M**2 COUL/M**3");
+  EXPECT_EQ(lines[17],
+            "   -30.00   25.34   31.87    12.56   15234    0: 0: 7.3   1   0.123E-03-0.457E-05");
 }
 
 TEST(Report, PointWithoutResultPrintsZerosAndOverflowsPrintAsterisks) {
@@ -94,7 +100,8 @@ TEST(Report, PointWithoutResultPrintsZerosAndOverflowsPrintAsterisks) {
   const std::vector<std::string> lines = report_lines(area, out, VON);
   ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[7].substr(69), "********");
-  EXPECT_EQ(lines[17], "   -30.00    0.00    0.00     0.00       0    0: 0: 0.0   0   0.000E+00 0.000E+00");
+  EXPECT_EQ(lines[17],
+            "   -30.00    0.00    0.00     0.00       0    0: 0: 0.0   0   0.000E+00 0.000E+00");
   // 100000 hours overflow int 5; c = 1/3600 rounded up leaves 8.7 s over the hours.
   const std::string stars = " " + std::string(8, '*') + std::string(8, '*') + "    0.00" +
                             std::string(9, '*') + std::string(8, '*') + std::string(5, '*');
@@ -108,7 +115,8 @@ TEST(Report, MetricUnitLine) {
   OUT out{};
   Array1<real, kMaxBundles> VON{};
   const std::vector<std::string> lines = report_lines(area, out, VON);
-  EXPECT_EQ(lines[6], "                MTRS    MTRS     NxMM DIAM     CM       LINE-GND    CORONA-ONSET");
+  EXPECT_EQ(lines[6],
+            "                MTRS    MTRS     NxMM DIAM     CM       LINE-GND    CORONA-ONSET");
   EXPECT_EQ(lines[12], " INTEGRATION INCREMENT =  0.50 MTR");
 }
 
