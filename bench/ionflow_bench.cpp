@@ -40,6 +40,7 @@ std::string file_text(const char* path) {
 }
 
 void run_case(benchmark::State& state, const std::string& text) {
+  const int threads = static_cast<int>(state.range(0));
   std::ostringstream sink;
   AREA read{};
   int IERR = 0;
@@ -57,7 +58,7 @@ void run_case(benchmark::State& state, const std::string& text) {
     store_constants(b);
     std::ostringstream console, report;
     OnsetVoltages VON{};
-    steps = compute_case(area, b, out, VON, console, report);
+    steps = compute_case(area, b, out, VON, console, report, nullptr, threads);
     write_report(area, out, VON, report);
     benchmark::DoNotOptimize(report.str().size());
   }
@@ -73,9 +74,10 @@ void MetricExample(benchmark::State& state) {
 void Bipole100Points(benchmark::State& state) { run_case(state, bipole_100_points()); }
 void StepLimit24Bundles(benchmark::State& state) { run_case(state, step_limit_24_bundles()); }
 
-BENCHMARK(MetricExample)->Unit(benchmark::kMillisecond);
-BENCHMARK(Bipole100Points)->Unit(benchmark::kMillisecond);
-BENCHMARK(StepLimit24Bundles)->Unit(benchmark::kMillisecond);
+// Argument: the number of threads for the flux lines.
+BENCHMARK(MetricExample)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bipole100Points)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepLimit24Bundles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ionbelt

@@ -9,6 +9,7 @@
 #include "driver/ionbelt.h"
 #include "model/exit_status.h"
 #include "model/fatal_error.h"
+#include "parallel/thread_pool.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int main() {
   }
   ionbelt::Console console{std::cin, std::cout};
   try {
-    return ionbelt::IONBELT(console);
+    return ionbelt::IONBELT(console, ionbelt::hardware_threads());
   } catch (const ionbelt::FatalError& e) {
     return fatal(e.what());
   } catch (const std::bad_alloc&) {

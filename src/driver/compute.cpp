@@ -15,14 +15,14 @@ void store_constants(B& b) {
 }
 
 std::int64_t compute_case(AREA& area, B& b, OUT& out, OnsetVoltages& VON, std::ostream& console,
-                          std::ostream& report, PointStatuses* status) {
+                          std::ostream& report, PointStatuses* status, Threads threads) {
   const bool english = area.IUNIT != 2;
   if (english) {
     english_to_metric(area);
   }
   MANGO(area, b);
   onset_voltages(area, b, VON);
-  const std::int64_t steps = EFLD(area, b, out, console, report, status);
+  const std::int64_t steps = EFLD(area, b, out, console, report, status, threads);
   if (english) {
     metric_to_english(area);
   }

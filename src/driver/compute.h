@@ -9,6 +9,7 @@
 #include "driver/onset.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/threads.h"
 
 namespace ionbelt {
 
@@ -17,8 +18,10 @@ void store_constants(B& b);
 
 // Runs the computation on `area` as the reader left it; fills B, OUT and VON.
 // Weak-field lines go to `console`, warning lines of the ion flow to `report`.
-// Returns the number of flux-line steps taken.
+// The flux lines run on up to `threads` threads (the results do not depend on
+// it). Returns the number of flux-line steps taken.
 std::int64_t compute_case(AREA& area, B& b, OUT& out, OnsetVoltages& VON, std::ostream& console,
-                          std::ostream& report, PointStatuses* status = nullptr);
+                          std::ostream& report, PointStatuses* status = nullptr,
+                          Threads threads = {});
 
 }  // namespace ionbelt

@@ -25,7 +25,7 @@ int finish(Console& console, int status) {
 
 }  // namespace
 
-int IONBELT(Console& console) {
+int IONBELT(Console& console, int threads) {
   AREA area{};
   B b{};
   OUT out{};
@@ -41,7 +41,7 @@ int IONBELT(Console& console) {
     return finish(console, kExitRefused);
   }
   OnsetVoltages VON{};
-  compute_case(area, b, out, VON, console.out, report->stream());
+  compute_case(area, b, out, VON, console.out, report->stream(), nullptr, threads);
   write_report(area, out, VON, report->stream());
   report->commit();
   return finish(console, kExitRan);

@@ -5,8 +5,9 @@
 
 namespace ionbelt {
 
-// Runs one case with the given console; returns the exit status (ran 0,
-// refused 1). Throws FatalError for console and file failures.
-int IONBELT(Console& console);
+// Runs one case with the given console, its flux lines on up to `threads`
+// threads; returns the exit status (ran 0, refused 1). Throws FatalError for
+// console and file failures.
+int IONBELT(Console& console, int threads = 1);
 
 }  // namespace ionbelt

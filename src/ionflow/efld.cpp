@@ -1,77 +1,54 @@
-// Flux-line tracing; see efld.h.
+// Flux-line tracing for every ground point, serial or on a pool of threads;
+// see efld.h.
+//
+// The points are independent but for the nearest-bundle state (INEAR, RNEAR),
+// which a point inherits from the one before when its first search finds no
+// bundle (every squared distance at or above 1e16 m2). In parallel, every
+// point is traced from the state "no bundle found yet"; afterwards, in point
+// order, each point whose first search found nothing is traced again from its
+// predecessor's state, and the console and report lines are written in point
+// order. The outcome is that of the serial run, bit for bit.
 #include "ionflow/efld.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "electro/point_field.h"
-#include "ionflow/flux_line.h"
+#include "ionflow/flux_trace.h"
 #include "ionflow/space_charge.h"
 #include "model/format.h"
+#include "parallel/thread_pool.h"
 
 namespace ionbelt {
 namespace {
 
-constexpr real kFarAway = 1e16f;  // starting best squared distance of the search [m2]
+// Below this estimate of the work (steps x bundles over all points) a case
+// runs on one thread: starting threads would cost more than they save.
+constexpr double kParallelWork = 20000.0;
 
-// The nearest bundle to the current trace point.
-struct Nearest {
-  std::int32_t INEAR = 0;  // bundle number (0 until a search of the run finds one)
-  real RNEAR = 0.0f;       // its equivalent radius, DEQ / 2 [m]
-  real DNEAR = 0.0f;       // distance from the trace point to its centre [m]
+// Working storage of one thread.
+struct Worker {
+  explicit Worker(const B& shared) : b(shared) {}
+  B b;  // constants and charges, and this thread's evaluation fields
+  FluxTrace trace;
+  SpaceChargeWork work{};
+  std::ostringstream console;
+  std::ostringstream report;
 };
 
-void search_nearest(const AREA& area, real XE, real YE, Nearest& near) {
-  real best = kFarAway;  // squared distance [m2]
-  for (int i = 1; i <= area.NB; ++i) {
-    const double dx = D(XE) - D(area.XB(i));
-    const double dy = D(YE) - D(area.YB(i));
-    const real d2 = store(dx * dx + dy * dy);
-    if (d2 < best) {
-      near.INEAR = i;
-      near.RNEAR = store(D(area.DEQ(i)) * D(0.5f));
-      best = d2;
-    }
-  }
-  near.DNEAR = store(std::sqrt(D(best)));
-}
-
-// Within one increment of the bundle centre (STEP >= RNEAR) or of its
-// equivalent surface (STEP < RNEAR).
-bool within_reach(real STEP, const Nearest& near) {
-  if (STEP >= near.RNEAR) {
-    return near.DNEAR <= STEP;
-  }
-  return D(near.DNEAR) - D(STEP) <= D(near.RNEAR);
-}
-
-// Closes the line at the equivalent surface and forms TAUPATH backwards.
-void close_line(const AREA& area, const Nearest& near, FluxLine& line, real VPREV) {
-  const int N = line.NSTEP;
-  line.INEAR = near.INEAR;
-  line.VBND = store(1000.0 * D(area.KV(near.INEAR)));
-  line.GAP = store(D(near.DNEAR) - D(near.RNEAR));
-  line.WEAKCLOSE = false;
-  if (line.GAP == 0.0f) {
-    // The last point lies on the surface: the closing segment adds nothing.
-    line.ENPATH(N + 1) = line.ENPATH(N);
-    line.TAUPATH(N + 1) = 0.0f;
-  } else {
-    line.ENPATH(N + 1) = store((D(line.VBND) - D(VPREV)) / D(line.GAP));
-    // The equivalent surface is not an equipotential at VBND (the other bundles
-    // shift its potential by up to a few kV), so over a short gap the closing
-    // field can come out near zero or with the wrong sign, and its transit far
-    // too long. Where it is weaker than the last step's field, the segment's
-    // transit takes the last step's field instead. The voltage integral keeps
-    // GAP x the closing field, so that it still ends at VBND.
-    line.WEAKCLOSE = std::fabs(line.ENPATH(N + 1)) < std::fabs(line.ENPATH(N));
-    const real closing = line.WEAKCLOSE ? line.ENPATH(N) : line.ENPATH(N + 1);
-    line.TAUPATH(N + 1) = store(D(line.GAP) / std::fabs(D(closing)));
-  }
-  for (int j = N; j >= 1; --j) {
-    line.TAUPATH(j) = store(D(area.STEP) / std::fabs(D(line.ENPATH(j))) + D(line.TAUPATH(j + 1)));
-  }
-}
+// What one ground point leaves besides its OUT fields.
+struct PointRun {
+  std::string console;  // weak-field lines
+  std::string report;   // warning lines
+  Nearest end;          // nearest-bundle state after the point
+  FirstSearch first = FirstSearch::None;
+  PointStatus status = PointStatus::NotComputed;
+  std::int32_t IZERO = 0;
+  std::int64_t steps = 0;
+};
 
 void zero_field(int k, OUT& out) {
   out.ENOM(k) = 0.0f;
@@ -83,96 +60,130 @@ void zero_field(int k, OUT& out) {
   out.IBND(k) = 0;
 }
 
-enum class Trace { Reached, ZeroField, StepLimit };
+void copy_point(const OUT& from, int k, OUT& to) {
+  to.ENOM(k) = from.ENOM(k);
+  to.EENH(k) = from.EENH(k);
+  to.CURG(k) = from.CURG(k);
+  to.IONG(k) = from.IONG(k);
+  to.IBND(k) = from.IBND(k);
+  to.CURB(k) = from.CURB(k);
+  to.RHOB(k) = from.RHOB(k);
+  to.TTR(k) = from.TTR(k);
+}
 
-// Traces the flux line from ground point k; fills `line` when a bundle is reached.
-Trace trace(int k, AREA& area, B& b, Nearest& near, FluxLine& line, real& VPREV,
-            std::ostream& console) {
-  const real STEP = area.STEP;
-  VPREV = 0.0f;
-  b.XV = area.XG(k);
-  b.YV = STEP;
-  VOLTS(area, b);
-  const real SGN = b.VP < 0.0f ? 1.0f : -1.0f;  // up the potential from a positive point
-
-  line.NSTEP = 1;
-  b.XE = area.XG(k);
-  b.YE = 0.0f;
-  EXYM(area, b, console);
-  if (area.IZERO == 1) {
-    return Trace::ZeroField;
-  }
-  std::int32_t NSKIP = 0;
-  for (;;) {
-    const real h = store(D(SGN) * D(STEP));
-    b.XV = store(D(b.XE) + D(h) * D(b.EX));
-    b.YV = store(D(b.YE) + D(h) * D(b.EY));
-    VOLTS(area, b);
-    b.XE = b.XV;
-    b.YE = b.YV;
-    if (line.NSTEP == 1 || line.NSTEP > NSKIP) {
-      search_nearest(area, b.XE, b.YE, near);
-      if (line.NSTEP == 1) {
-        // Steps 2..NSKIP cannot come within reach: skip their search. A negative
-        // or non-finite quotient (STEP of 0) gives no skipping.
-        NSKIP = to_int32((D(near.DNEAR) - D(near.RNEAR)) / D(STEP));
+// Traces ground point k from the nearest-bundle state `near` (updated) and
+// stores its results.
+void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near, Worker& w,
+               OUT& out, PointRun& run) {
+  w.console.str("");
+  w.report.str("");
+  const Trace outcome = trace_point(k, area, lines, near, w.b, w.trace, w.console);
+  run.first = w.trace.first;
+  run.steps = w.trace.line.NSTEP;
+  run.IZERO = w.trace.IZERO;
+  switch (outcome) {
+    case Trace::ZeroField:
+      zero_field(k, out);
+      run.status = PointStatus::ZeroField;
+      break;
+    case Trace::StepLimit:
+      w.report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " STEPS EXCEED 5000."
+               << "  DISREGARD RESULTS ***" << kFileEol;
+      run.status = PointStatus::StepLimit;
+      break;
+    case Trace::Reached:
+      if (near.INEAR == 0) {
+        // "Within reach" before any search of the run has found a bundle
+        // (every squared distance at or above 1e16 m2): no bundle to close on.
+        zero_field(k, out);
+        run.status = PointStatus::ZeroField;
+        break;
       }
-    }
-    line.ENPATH(line.NSTEP) = store((D(b.VP) - D(VPREV)) / D(STEP));
-    VPREV = b.VP;
-    if (within_reach(STEP, near)) {
-      return Trace::Reached;
-    }
-    if (line.NSTEP == kMaxSteps) {
-      return Trace::StepLimit;
-    }
-    line.NSTEP += 1;
-    EXYM(area, b, console);
-    if (area.IZERO == 1) {
-      return Trace::ZeroField;
-    }
+      close_line(area, near, w.trace);
+      run.status = space_charge(k, w.trace.line, area, w.b, w.work, out, w.report);
+      break;
   }
+  run.end = near;
+  run.console = w.console.str();
+  run.report = w.report.str();
+}
+
+// Threads worth starting for this case: a rough count of the steps (the
+// height of the highest bundle over the increment, at most the step limit)
+// times the bundles, over all points.
+int threads_for(const AREA& area, Threads threads) {
+  if (threads.count <= 1 || area.NX < 2) {
+    return 1;
+  }
+  if (threads.always) {
+    return std::min(threads.count, area.NX);
+  }
+  double top = 0.0;
+  for (int i = 1; i <= area.NB; ++i) {
+    top = std::max(top, D(area.YB(i)));
+  }
+  const double steps =
+      area.STEP > 0.0f ? std::min(D(kMaxSteps), top / D(area.STEP) + 1.0) : D(kMaxSteps);
+  if (!(steps * area.NB * area.NX >= kParallelWork)) {
+    return 1;
+  }
+  return std::min(threads.count, area.NX);
 }
 
 }  // namespace
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status) {
-  // Zero-filled working storage, allocated once for all points.
-  const auto line = std::make_unique<FluxLine>();
-  const auto work = std::make_unique<SpaceChargeWork>();
-  Nearest near;
+                  PointStatuses* status, Threads threads) {
+  const LineCharges lines = line_charges(area, b);
+  const int count = threads_for(area, threads);
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < count; ++i) {
+    workers.push_back(std::make_unique<Worker>(b));
+  }
+  std::vector<PointRun> runs(static_cast<std::size_t>(area.NX) + 1);
+  const auto run_of = [&runs](int k) -> PointRun& { return runs[static_cast<std::size_t>(k)]; };
+
+  if (count == 1) {
+    Nearest near;
+    for (int k = 1; k <= area.NX; ++k) {
+      run_point(k, area, lines, near, *workers[0], out, run_of(k));
+    }
+  } else {
+    const OUT before = out;  // a point traced again starts from its old fields
+    {
+      ThreadPool pool(count);
+      pool.for_each(area.NX, [&](int index, int slot) {
+        Nearest near;  // no bundle found yet
+        run_point(index + 1, area, lines, near, *workers[static_cast<std::size_t>(slot)], out,
+                  run_of(index + 1));
+      });
+    }
+    Nearest carry;
+    for (int k = 1; k <= area.NX; ++k) {
+      PointRun& run = run_of(k);
+      if (run.first == FirstSearch::NotFound) {
+        copy_point(before, k, out);
+        Nearest near = carry;
+        run_point(k, area, lines, near, *workers[0], out, run);
+      }
+      if (run.first != FirstSearch::None) {
+        carry = run.end;
+      }
+    }
+  }
+
   std::int64_t steps = 0;
   for (int k = 1; k <= area.NX; ++k) {
-    real VPREV = 0.0f;  // potential at the previous trace point [V]
-    const Trace outcome = trace(k, area, b, near, *line, VPREV, console);
-    steps += line->NSTEP;
-    PointStatus settled = PointStatus::NotComputed;
-    switch (outcome) {
-      case Trace::ZeroField:
-        zero_field(k, out);
-        settled = PointStatus::ZeroField;
-        break;
-      case Trace::StepLimit:
-        report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " STEPS EXCEED 5000."
-               << "  DISREGARD RESULTS ***" << kFileEol;
-        settled = PointStatus::StepLimit;
-        break;
-      case Trace::Reached:
-        if (near.INEAR == 0) {
-          // "Within reach" before any search of the run has found a bundle
-          // (every squared distance at or above 1e16 m2): no bundle to close on.
-          zero_field(k, out);
-          settled = PointStatus::ZeroField;
-          break;
-        }
-        close_line(area, near, *line, VPREV);
-        settled = space_charge(k, *line, area, b, *work, out, report);
-        break;
-    }
+    const PointRun& run = run_of(k);
+    console << run.console;
+    report << run.report;
+    steps += run.steps;
     if (status != nullptr) {
-      (*status)(k) = settled;
+      (*status)(k) = run.status;
     }
+  }
+  if (area.NX >= 1) {
+    area.IZERO = run_of(area.NX).IZERO;
   }
   return steps;
 }

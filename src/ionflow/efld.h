@@ -8,6 +8,7 @@
 
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/threads.h"
 
 namespace ionbelt {
 
@@ -17,7 +18,12 @@ namespace ionbelt {
 // The field evaluation writes its weak-field lines to `console`. Returns the
 // number of trace steps taken over all points (a measure of the work done).
 // When `status` is given, it receives the outcome of every point.
+//
+// The points are traced on up to `threads` threads when the case is large
+// enough to gain; the results, the console and the report are the same bytes
+// for every thread count. The evaluation fields of B (XV .. EY) are scratch
+// and hold no meaning afterwards.
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status = nullptr);
+                  PointStatuses* status = nullptr, Threads threads = {});
 
 }  // namespace ionbelt

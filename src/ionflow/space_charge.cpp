@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "electro/surface_gradient.h"
 #include "model/format.h"
 
@@ -28,13 +32,50 @@ void no_corona(int k, const FluxLine& line, OUT& out) {
   out.IBND(k) = line.INEAR;
 }
 
-// Line integral of the space-charge field over the bundle voltage.
-real voltage_ratio(const FluxLine& line, real STEP, const SpaceChargeWork& work) {
+// One pass over the line: ESPATH(j) := ENPATH(j) x scale x sqrt(1 + a x
+// TAUPATH(j) / den) for j = 1..N+1, with a = 2 RHO ESUB and den = EON EPS0;
+// returns the sum of ESPATH(1..N), added in order. Where SSE2 is there, two
+// segments go through each packed division and square root (rounded exactly
+// as the scalar ones) while the in-order sum runs alongside.
+double field_pass(const FluxLine& line, double a, double den, double scale, SpaceChargeWork& work) {
   const int N = line.NSTEP;
+  const float* ENPATH = &line.ENPATH(1);
+  const float* TAUPATH = &line.TAUPATH(1);
+  float* ESPATH = &work.ESPATH(1);
   double sum = 0.0;
-  for (int j = 1; j <= N; ++j) {
-    sum += D(work.ESPATH(j));
+  int j = 0;  // index from 0: segment j + 1
+#if defined(__SSE2__)
+  const __m128d va = _mm_set1_pd(a);
+  const __m128d vden = _mm_set1_pd(den);
+  const __m128d vscale = _mm_set1_pd(scale);
+  const __m128d one = _mm_set1_pd(1.0);
+  for (; j + 2 <= N; j += 2) {
+    const __m128d tau =
+        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(TAUPATH + j))));
+    const __m128d en =
+        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(ENPATH + j))));
+    const __m128d growth = _mm_add_pd(one, _mm_div_pd(_mm_mul_pd(va, tau), vden));
+    const __m128 es = _mm_cvtpd_ps(_mm_mul_pd(_mm_mul_pd(en, vscale), _mm_sqrt_pd(growth)));
+    _mm_store_sd(reinterpret_cast<double*>(ESPATH + j), _mm_castps_pd(es));
+    const __m128d wide = _mm_cvtps_pd(es);
+    sum += _mm_cvtsd_f64(wide);
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(wide, wide));
   }
+#endif
+  for (; j <= N; ++j) {  // the rest, and the closing segment N + 1
+    const double growth = 1.0 + a * D(TAUPATH[j]) / den;
+    ESPATH[j] = store(D(ENPATH[j]) * scale * std::sqrt(growth));
+    if (j < N) {
+      sum += D(ESPATH[j]);
+    }
+  }
+  return sum;
+}
+
+// Line integral of the space-charge field over the bundle voltage, from the
+// sum of ESPATH(1..N).
+real voltage_ratio(const FluxLine& line, real STEP, double sum, const SpaceChargeWork& work) {
+  const int N = line.NSTEP;
   double integral = D(STEP) * sum;
   if (line.GAP != 0.0f) {
     integral += D(line.GAP) * D(work.ESPATH(N + 1));
@@ -87,17 +128,13 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
     return PointStatus::NoCorona;
   }
 
-  const int N = line.NSTEP;
   const double scale = D(work.EON) / D(ESUB);  // field factor at the bundle surface
   real RHO = kRhoStart;
   PointStatus status = PointStatus::Ok;
   for (int ITER = 1;; ++ITER) {
-    for (int j = 1; j <= N + 1; ++j) {
-      const double growth =
-          1.0 + 2.0 * D(RHO) * D(ESUB) * D(line.TAUPATH(j)) / (D(work.EON) * D(b.EPS0));
-      work.ESPATH(j) = store(D(line.ENPATH(j)) * scale * std::sqrt(growth));
-    }
-    const real RATIO = voltage_ratio(line, area.STEP, work);
+    const double a = 2.0 * D(RHO) * D(ESUB);
+    const double sum = field_pass(line, a, D(work.EON) * D(b.EPS0), scale, work);
+    const real RATIO = voltage_ratio(line, area.STEP, sum, work);
     if (kRatioLow <= RATIO && RATIO <= kRatioHigh) {
       break;
     }

@@ -35,7 +35,7 @@ void append_lines(const std::string& text, std::vector<std::string>& lines) {
 
 const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
 
-void compute_raised(CaseRun& run, double raise_m) {
+void compute_raised(CaseRun& run, double raise_m, int threads) {
   run.raise_m = raise_m;
   run.area = run.read;
   // The raise is added in the case's own unit (feet taken as 1/3.28 m).
@@ -50,11 +50,11 @@ void compute_raised(CaseRun& run, double raise_m) {
   run.status = PointStatuses{};
   std::ostringstream console;  // weak-field diagnostics: not kept
   std::ostringstream warnings;
-  compute_case(run.area, run.b, run.out, run.VON, console, warnings, &run.status);
+  compute_case(run.area, run.b, run.out, run.VON, console, warnings, &run.status, threads);
   append_lines(warnings.str(), run.messages);
 }
 
-CaseRun run_case_file(const std::string& path, double raise_m) {
+CaseRun run_case_file(const std::string& path, double raise_m, int threads) {
   std::ifstream in;
   if (!open_case_file(path, in)) {
     CaseRun run;
@@ -62,10 +62,10 @@ CaseRun run_case_file(const std::string& path, double raise_m) {
     run.outcome = CaseOutcome::Unreadable;
     return run;
   }
-  return run_case_stream(in, path, raise_m);
+  return run_case_stream(in, path, raise_m, threads);
 }
 
-CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m) {
+CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m, int threads) {
   CaseRun run;
   run.path = name;
   std::ostringstream console, report;
@@ -78,7 +78,7 @@ CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_
     return run;
   }
   run.outcome = CaseOutcome::Ran;
-  compute_raised(run, raise_m);
+  compute_raised(run, raise_m, threads);
   return run;
 }
 

@@ -29,14 +29,15 @@ struct CaseRun {
 };
 
 // Reads, checks and computes the case in `path`, with every bundle raised by
-// raise_m metres (0: as given).
-CaseRun run_case_file(const std::string& path, double raise_m = 0.0);
+// raise_m metres (0: as given), its flux lines on up to `threads` threads.
+CaseRun run_case_file(const std::string& path, double raise_m = 0.0, int threads = 1);
 
 // The same for a case read from `in`; `name` stands for the file in messages.
-CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m = 0.0);
+CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m = 0.0,
+                        int threads = 1);
 
 // Runs a case already read, with every bundle raised by raise_m metres.
-void compute_raised(CaseRun& run, double raise_m);
+void compute_raised(CaseRun& run, double raise_m, int threads = 1);
 
 // Ground position of point k in metres, as the computation used it.
 real ground_x_metres(const CaseRun& run, int k);

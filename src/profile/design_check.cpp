@@ -40,11 +40,11 @@ Extremes check_limits(const CaseRun& run, const Limits& limits) {
   return e;
 }
 
-std::optional<double> find_clearance(const CaseRun& run, const Limits& limits) {
+std::optional<double> find_clearance(const CaseRun& run, const Limits& limits, int threads) {
   CaseRun trial = run;
   const auto holds_at = [&](int centimetres) {
     trial.messages.clear();
-    compute_raised(trial, centimetres * 0.01);
+    compute_raised(trial, centimetres * 0.01, threads);
     return check_limits(trial, limits).holds();
   };
   const int most = static_cast<int>(kMaxRaise * 100.0);

@@ -42,7 +42,7 @@ constexpr double kMaxRaise = 100.0;  // largest raise searched [m]
 
 // Smallest raise [m] of all bundle heights, found by bisection to 0.01 m, for
 // which both limits hold over the same ground row; empty when no raise up to
-// 100 m suffices.
-std::optional<double> find_clearance(const CaseRun& run, const Limits& limits);
+// 100 m suffices. Each trial runs its flux lines on up to `threads` threads.
+std::optional<double> find_clearance(const CaseRun& run, const Limits& limits, int threads = 1);
 
 }  // namespace ionbelt

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "parallel/thread_pool.h"
 #include "profile/case_run.h"
 #include "profile/csv_export.h"
 #include "profile/design_check.h"
@@ -100,12 +101,21 @@ int main(int argc, char** argv) {
   }
 
   const ionbelt::Limits limits{max_field, max_current};
-  std::vector<ionbelt::CaseRun> runs;
-  runs.reserve(cases.size());
+  // Several cases run side by side, each on one thread; a single case spreads
+  // its flux lines over the threads instead.
+  const int threads = ionbelt::hardware_threads();
+  const int per_case = cases.size() == 1 ? threads : 1;
+  std::vector<ionbelt::CaseRun> runs(cases.size());
+  {
+    ionbelt::ThreadPool pool(cases.size() == 1 ? 1 : threads);
+    pool.for_each(static_cast<int>(cases.size()), [&](int i, int) {
+      const auto at = static_cast<std::size_t>(i);
+      runs[at] = ionbelt::run_case_file(cases[at], 0.0, per_case);
+    });
+  }
   int status = kExitOk;
-  for (const std::string& path : cases) {
-    runs.push_back(ionbelt::run_case_file(path));
-    const ionbelt::CaseRun& run = runs.back();
+  for (const ionbelt::CaseRun& run : runs) {
+    const std::string& path = run.path;
     for (const std::string& message : run.messages) {
       std::cerr << path << ": " << message << '\n';
     }
@@ -117,19 +127,26 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<ionbelt::CaseSummary> summaries;
-  bool exceeded = false;
-  for (const ionbelt::CaseRun& run : runs) {
-    ionbelt::CaseSummary s{&run, {}, std::nullopt, false};
-    if (run.outcome == ionbelt::CaseOutcome::Ran) {
-      s.extremes = ionbelt::check_limits(run, limits);
-      exceeded = exceeded || !s.extremes.holds();
-      if (clearance) {
-        s.clearance_searched = true;
-        s.clearance_m = ionbelt::find_clearance(run, limits);
+  std::vector<ionbelt::CaseSummary> summaries(runs.size());
+  {
+    ionbelt::ThreadPool pool(runs.size() == 1 ? 1 : threads);
+    pool.for_each(static_cast<int>(runs.size()), [&](int i, int) {
+      const auto at = static_cast<std::size_t>(i);
+      const ionbelt::CaseRun& run = runs[at];
+      ionbelt::CaseSummary s{&run, {}, std::nullopt, false};
+      if (run.outcome == ionbelt::CaseOutcome::Ran) {
+        s.extremes = ionbelt::check_limits(run, limits);
+        if (clearance) {
+          s.clearance_searched = true;
+          s.clearance_m = ionbelt::find_clearance(run, limits, per_case);
+        }
       }
-    }
-    summaries.push_back(s);
+      summaries[at] = s;
+    });
+  }
+  bool exceeded = false;
+  for (const ionbelt::CaseSummary& s : summaries) {
+    exceeded = exceeded || (s.run->outcome == ionbelt::CaseOutcome::Ran && !s.extremes.holds());
   }
   ionbelt::write_summary(summaries, std::cout);
 

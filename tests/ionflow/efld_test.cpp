@@ -53,10 +53,10 @@ class Efld : public ::testing::Test {
     }
   }
 
-  void run() {
+  void run(int threads = 1) {
     console.str("");
     report.str("");
-    EFLD(area, b, out, console, report);
+    EFLD(area, b, out, console, report, nullptr, Threads(threads, true));
   }
 
   void expect_untouched(int k) {
@@ -198,23 +198,27 @@ TEST_F(Efld, NoBundleFoundYetGivesTheZeroFieldOutcomeThenTheSearchCarries) {
   // default distance 1e8 m is within one step. With no bundle found in the run
   // so far the point takes the zero-field outcome. From x = 5e8 the first step
   // ends on bundle 2; a later point whose search finds nothing keeps bundle 2.
+  // On several threads, points 1 and 3 are traced again in point order.
   add_bundle(0, 3e8f, 1, 30, 0, 5e8f);
   add_bundle(5e8f, 1e8f, 1, 30, 0, 5e8f);
   MANGO(area, b);
   area.EONP = 3e38f;  // no corona: the bundle reached is all that matters here
-  set_points({0, 5e8f, 0}, 1e8f);
-  run();
-  EXPECT_EQ(report.str(), "");
-  EXPECT_EQ(out.IBND(1), 0);
-  EXPECT_EQ(out.ENOM(1), 0.0f);
-  EXPECT_EQ(out.EENH(1), 0.0f);
-  EXPECT_EQ(out.CURG(1), 0.0f);
-  EXPECT_EQ(out.IONG(1), 0);
-  EXPECT_EQ(out.CURB(1), 0.0f);
-  EXPECT_EQ(out.RHOB(1), 0.0f);
-  EXPECT_EQ(out.TTR(1), kUnset);  // not written: a fresh run keeps its 0
-  EXPECT_EQ(out.IBND(2), 2);
-  EXPECT_EQ(out.IBND(3), 2);
+  for (const int threads : {1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    set_points({0, 5e8f, 0}, 1e8f);
+    run(threads);
+    EXPECT_EQ(report.str(), "");
+    EXPECT_EQ(out.IBND(1), 0);
+    EXPECT_EQ(out.ENOM(1), 0.0f);
+    EXPECT_EQ(out.EENH(1), 0.0f);
+    EXPECT_EQ(out.CURG(1), 0.0f);
+    EXPECT_EQ(out.IONG(1), 0);
+    EXPECT_EQ(out.CURB(1), 0.0f);
+    EXPECT_EQ(out.RHOB(1), 0.0f);
+    EXPECT_EQ(out.TTR(1), kUnset);  // not written: a fresh run keeps its 0
+    EXPECT_EQ(out.IBND(2), 2);
+    EXPECT_EQ(out.IBND(3), 2);
+  }
 }
 
 TEST_F(Efld, NominalGroundFieldIsTheImagePairField) {
