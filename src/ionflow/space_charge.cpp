@@ -2,6 +2,7 @@
 #include "ionflow/space_charge.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,6 +33,21 @@ void no_corona(int k, const FluxLine& line, OUT& out) {
   out.IBND(k) = line.INEAR;
 }
 
+#if defined(__SSE2__)
+// Two consecutive floats widened to the two lanes of a packed double.
+__m128d widen_pair(const float* p) {
+  double bits;  // the 8 bytes of p[0] and p[1], loaded without an alignment claim
+  std::memcpy(&bits, p, sizeof bits);
+  return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(bits)));
+}
+
+// The two low float lanes stored to p[0] and p[1].
+void store_pair(__m128 pair, float* p) {
+  const double bits = _mm_cvtsd_f64(_mm_castps_pd(pair));
+  std::memcpy(p, &bits, sizeof bits);
+}
+#endif
+
 // One pass over the line: ESPATH(j) := ENPATH(j) x scale x sqrt(1 + a x
 // TAUPATH(j) / den) for j = 1..N+1, with a = 2 RHO ESUB and den = EON EPS0;
 // returns the sum of ESPATH(1..N), added in order. Where SSE2 is there, two
@@ -50,13 +66,11 @@ double field_pass(const FluxLine& line, double a, double den, double scale, Spac
   const __m128d vscale = _mm_set1_pd(scale);
   const __m128d one = _mm_set1_pd(1.0);
   for (; j + 2 <= N; j += 2) {
-    const __m128d tau =
-        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(TAUPATH + j))));
-    const __m128d en =
-        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(ENPATH + j))));
+    const __m128d tau = widen_pair(TAUPATH + j);
+    const __m128d en = widen_pair(ENPATH + j);
     const __m128d growth = _mm_add_pd(one, _mm_div_pd(_mm_mul_pd(va, tau), vden));
     const __m128 es = _mm_cvtpd_ps(_mm_mul_pd(_mm_mul_pd(en, vscale), _mm_sqrt_pd(growth)));
-    _mm_store_sd(reinterpret_cast<double*>(ESPATH + j), _mm_castps_pd(es));
+    store_pair(es, ESPATH + j);
     const __m128d wide = _mm_cvtps_pd(es);
     sum += _mm_cvtsd_f64(wide);
     sum += _mm_cvtsd_f64(_mm_unpackhi_pd(wide, wide));
