@@ -41,12 +41,10 @@ std::string file_text(const char* path) {
 
 void run_case(benchmark::State& state, const std::string& text) {
   const int threads = static_cast<int>(state.range(0));
-  std::ostringstream sink;
-  AREA read{};
-  int IERR = 0;
   std::istringstream in(text);
-  read_case(IERR, read, in, sink, sink);
-  if (IERR != 0) {
+  const CaseReading reading = read_case(in);
+  const AREA& read = reading.area;
+  if (reading.IERR != 0) {
     state.SkipWithError("case refused");
     return;
   }

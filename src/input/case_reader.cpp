@@ -16,8 +16,8 @@ constexpr real kSmallStep = 0.0001f;  // increments below this draw a warning [c
 
 class CaseReader {
  public:
-  CaseReader(AREA& area, std::istream& in, std::ostream& console, std::ostream& report)
-      : area_(area), lines_(in), console_(console), report_(report) {}
+  CaseReader(CaseReading& reading, std::istream& in)
+      : reading_(reading), area_(reading.area), lines_(in) {}
 
   // Returns false when the case is refused.
   bool read() {
@@ -26,13 +26,15 @@ class CaseReader {
   }
 
  private:
+  void say(MessageTo to, std::string text) { reading_.messages.push_back({to, std::move(text)}); }
+
   bool refuse(const char* text) {
-    console_ << ' ' << text << '\n';
+    say(MessageTo::Console, text);
     return false;
   }
 
   void geometry_error(int line) {
-    report_ << " *** ERROR IN LINE " << fmt_int(line, 2) << " OF GEOMETRY ***" << kFileEol;
+    say(MessageTo::Report, "*** ERROR IN LINE " + fmt_int(line, 2) + " OF GEOMETRY ***");
   }
 
   bool titles() {
@@ -89,7 +91,7 @@ class CaseReader {
         return refuse("*** EOF OR FORMAT ERROR IN CALCULATION POINTS ***");
       }
     }
-    switch (ground_points(XSTART, XEND, XINC, area_)) {
+    switch (ground_points(XSTART, XEND, XINC, area_, &reading_.ground_cut)) {
       case GroundRow::IncMustBePositive:
         return refuse("*** XINC MUST BE POSITIVE FOR THIS CASE ***");
       case GroundRow::IncMustBeNegative:
@@ -106,7 +108,7 @@ class CaseReader {
       return refuse("*** ERROR IN INTEGRATION STEP ***");
     }
     if (area_.STEP < kSmallStep) {
-      console_ << " *** INTEGRATION STEP SIZE MAY BE TOO SMALL ***\n";
+      say(MessageTo::Console, "*** INTEGRATION STEP SIZE MAY BE TOO SMALL ***");
     }
     return true;
   }
@@ -188,8 +190,8 @@ class CaseReader {
     for (int i = 1; i <= area_.NB - 1; ++i) {
       for (int j = i + 1; j <= area_.NB; ++j) {
         if (area_.XB(i) == area_.XB(j) && area_.YB(i) == area_.YB(j)) {
-          report_ << " *** WARNING:BUNDLES " << fmt_int(i, 2) << " AND " << fmt_int(j, 2)
-                  << " HAVE SAME X,Y COORDINATES ***" << kFileEol;
+          say(MessageTo::Report, "*** WARNING:BUNDLES " + fmt_int(i, 2) + " AND " + fmt_int(j, 2) +
+                                     " HAVE SAME X,Y COORDINATES ***");
           ok = false;
         }
       }
@@ -197,18 +199,28 @@ class CaseReader {
     return ok;
   }
 
+  CaseReading& reading_;
   AREA& area_;
   CaseLines lines_;
-  std::ostream& console_;
-  std::ostream& report_;
 };
 
 }  // namespace
 
-void read_case(int& IERR, AREA& area, std::istream& in, std::ostream& console,
-               std::ostream& report) {
-  if (!CaseReader(area, in, console, report).read()) {
-    IERR = 1;
+CaseReading read_case(std::istream& in) {
+  CaseReading reading;
+  if (!CaseReader(reading, in).read()) {
+    reading.IERR = 1;
+  }
+  return reading;
+}
+
+void write_messages(const CaseReading& reading, std::ostream& console, std::ostream& report) {
+  for (const CaseMessage& m : reading.messages) {
+    if (m.to == MessageTo::Console) {
+      console << ' ' << m.text << '\n';
+    } else {
+      report << ' ' << m.text << kFileEol;
+    }
   }
 }
 

@@ -6,15 +6,34 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "model/records.h"
 
 namespace ionbelt {
 
-// Reads the case from `in`. Messages go to `console`, except the geometry
-// messages, which go to `report`. Sets IERR to 1 when the case is refused and
-// never sets it back to 0.
-void read_case(int& IERR, AREA& area, std::istream& in, std::ostream& console,
-               std::ostream& report);
+// Where a message of the reader belongs: the console, or (the geometry
+// messages) the report file.
+enum class MessageTo { Console, Report };
+
+struct CaseMessage {
+  MessageTo to;
+  std::string text;  // e.g. "*** ERROR IN LINE  3 OF GEOMETRY ***"
+};
+
+// The verdict of the reader on one case file.
+struct CaseReading {
+  int IERR = 0;  // 1: the case is refused and cannot run
+  AREA area{};   // the case as read (partly filled when refused)
+  std::vector<CaseMessage> messages;  // in the order the case met them
+  bool ground_cut = false;  // the ground row stopped at 100 positions before its end
+};
+
+CaseReading read_case(std::istream& in);
+
+// Writes the messages as a run shows them: each as one blank and its text, on
+// `console` with a line feed or in `report` with CR LF.
+void write_messages(const CaseReading& reading, std::ostream& console, std::ostream& report);
 
 }  // namespace ionbelt

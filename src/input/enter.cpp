@@ -75,7 +75,12 @@ void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<ReportFile>&
     throw FatalError("cannot open the case file " + path + " for reading");
   }
   report = std::make_unique<ReportFile>(kReportFileName);
-  read_case(IERR, area, in, console.out, report->stream());
+  const CaseReading reading = read_case(in);
+  area = reading.area;
+  if (reading.IERR == 1) {
+    IERR = 1;
+  }
+  write_messages(reading, console.out, report->stream());
 }
 
 }  // namespace ionbelt

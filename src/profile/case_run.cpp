@@ -68,12 +68,12 @@ CaseRun run_case_file(const std::string& path, double raise_m, int threads) {
 CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m, int threads) {
   CaseRun run;
   run.path = name;
-  std::ostringstream console, report;
-  int IERR = 0;
-  read_case(IERR, run.read, in, console, report);
-  append_lines(console.str(), run.messages);
-  append_lines(report.str(), run.messages);
-  if (IERR != 0) {
+  const CaseReading reading = read_case(in);
+  run.read = reading.area;
+  for (const CaseMessage& m : reading.messages) {
+    run.messages.push_back(m.text);
+  }
+  if (reading.IERR != 0) {
     run.outcome = CaseOutcome::Refused;
     return run;
   }

@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::istringstream in(bytes);
   std::ostringstream console, report;
-  AREA area{};
+  CaseReading reading = read_case(in);
+  write_messages(reading, console, report);
+  if (reading.IERR != 0) {
+    return 0;
+  }
+  AREA& area = reading.area;
   B b{};
   OUT out{};
   store_constants(b);
-  int IERR = 0;
-  read_case(IERR, area, in, console, report);
-  if (IERR != 0) {
-    return 0;
-  }
   OnsetVoltages VON{};
   compute_case(area, b, out, VON, console, report);
   write_report(area, out, VON, report);

@@ -61,11 +61,9 @@ int main(int argc, char** argv) {
       std::cerr << argv[i] << ": cannot be read\n";
       return 2;
     }
-    AREA area{};
-    std::ostringstream console, report;
-    int IERR = 0;
-    read_case(IERR, area, in, console, report);
-    if (IERR != 0) {
+    const CaseReading reading = read_case(in);
+    const AREA& area = reading.area;
+    if (reading.IERR != 0) {
       ++refused;
       continue;
     }

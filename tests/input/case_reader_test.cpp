@@ -17,9 +17,12 @@ struct Outcome {
 
 Outcome read(const std::string& text, AREA& area) {
   std::istringstream in(text);
+  const CaseReading reading = read_case(in);
+  area = reading.area;
   std::ostringstream console, report;
+  write_messages(reading, console, report);
   Outcome out;
-  read_case(out.IERR, area, in, console, report);
+  out.IERR = reading.IERR;
   out.console = console.str();
   out.report = report.str();
   return out;
@@ -141,13 +144,45 @@ TEST(CaseReader, Refusals) {
   }
 }
 
-TEST(CaseReader, NeverResetsTheFlag) {
-  AREA area{};
-  std::istringstream in(bundles(1, ""));
+TEST(CaseReader, MessagesKeepTheirOrderAndDestination) {
+  // A small increment (console), a bundle line with two faults (console) and
+  // two coincident pairs (report): each destination in the order met.
+  std::istringstream in(
+      "T1\nT2\nM\n15 1.5 15 1.8\n0 1 1\n0.00001\nA 0 10 0 0 0 1\n");
+  const CaseReading reading = read_case(in);
+  EXPECT_EQ(reading.IERR, 1);
+  ASSERT_EQ(reading.messages.size(), 3u);
+  EXPECT_EQ(reading.messages[0].to, MessageTo::Console);
+  EXPECT_EQ(reading.messages[0].text, "*** INTEGRATION STEP SIZE MAY BE TOO SMALL ***");
+  EXPECT_EQ(reading.messages[2].text, "*** DIAMETER CANNOT BE ZERO OR NEGATIVE ***");
+  std::istringstream pairs("T1\nT2\nM\n15 1.5 15 1.8\n0 1 1\n0.1\n"
+                           "A 0 10 1 30 0 1\nB 0 10 1 30 0 1\nC 0 10 1 30 0 1\n");
   std::ostringstream console, report;
-  int IERR = 1;
-  read_case(IERR, area, in, console, report);
-  EXPECT_EQ(IERR, 1);
+  write_messages(read_case(pairs), console, report);
+  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(report.str(),
+            " *** WARNING:BUNDLES  1 AND  2 HAVE SAME X,Y COORDINATES ***\r\n"
+            " *** WARNING:BUNDLES  1 AND  3 HAVE SAME X,Y COORDINATES ***\r\n"
+            " *** WARNING:BUNDLES  2 AND  3 HAVE SAME X,Y COORDINATES ***\r\n");
+}
+
+TEST(CaseReader, TellsWhenTheGroundRowIsCutAt100) {
+  struct Case {
+    const char* row;
+    int NX;
+    bool cut;
+  };
+  const Case cases[] = {{"0 99 1", 100, false}, {"0 99.5 1", 100, false}, {"0 100 1", 100, true},
+                        {"0 10 1", 11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::istringstream in(std::string("T1\nT2\nM\n15 1.5 15 1.8\n") + c.row +
+                          "\n0.1\nA 0 10 1 30 0 1\n");
+    const CaseReading reading = read_case(in);
+    EXPECT_EQ(reading.IERR, 0);
+    EXPECT_EQ(reading.area.NX, c.NX);
+    EXPECT_EQ(reading.ground_cut, c.cut);
+  }
 }
 
 }  // namespace
