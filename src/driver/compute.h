@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "driver/onset.h"
+#include "electro/onset.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
 #include "parallel/threads.h"

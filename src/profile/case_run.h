@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/onset.h"
+#include "electro/onset.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
 

@@ -1,5 +1,5 @@
 // Corona onset voltages from the line charges.
-#include "driver/onset.h"
+#include "electro/onset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Corona onset voltages; see onset.h.
-#include "driver/onset.h"
+#include "electro/onset.h"
 
 #include <cmath>
 
