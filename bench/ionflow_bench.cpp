@@ -49,15 +49,14 @@ void run_case(benchmark::State& state, const std::string& text) {
     return;
   }
   std::int64_t steps = 0;
+  ComputeOptions options;
+  options.threads = threads;
   for (auto _ : state) {
-    AREA area = read;
-    B b{};
-    OUT out{};
-    store_constants(b);
-    std::ostringstream console, report;
-    OnsetVoltages VON{};
-    steps = compute_case(area, b, out, VON, console, report, nullptr, threads);
-    write_report(area, out, VON, report);
+    const Computation c = compute_case(read, options);
+    std::ostringstream report;
+    report << c.report;
+    write_report(c.area, c.out, c.VON, report);
+    steps = c.steps;
     benchmark::DoNotOptimize(report.str().size());
   }
   state.counters["steps"] = static_cast<double>(steps);

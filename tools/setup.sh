@@ -2,7 +2,7 @@
 # Installs what building and testing needs, where it is missing (Debian).
 set -euo pipefail
 needed=()
-for pkg in g++ cmake make libgtest-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev; do
+for pkg in g++ cmake make libgtest-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev libxml2-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || needed+=("$pkg")
 done
 if [ ${#needed[@]} -gt 0 ]; then

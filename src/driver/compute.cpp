@@ -1,12 +1,36 @@
 // The computation of an accepted case; see compute.h.
 #include "driver/compute.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "driver/units.h"
 #include "electro/mango.h"
 #include "ionflow/efld.h"
 #include "model/constants.h"
 
 namespace ionbelt {
+namespace {
+
+// Results of points 1..NX of one part of the ground row.
+void append_points(const AREA& metric, const AREA& back, const OUT& out,
+                   const PointStatuses& status, std::vector<PointResult>& points) {
+  for (int k = 1; k <= metric.NX; ++k) {
+    points.push_back({back.XG(k), metric.XG(k), out.ENOM(k), out.EENH(k), out.CURG(k), out.IONG(k),
+                      out.TTR(k), out.IBND(k), out.CURB(k), out.RHOB(k), status(k)});
+  }
+}
+
+// Sets the ground row of `area` to positions first.. of `ground` (at most 100).
+void set_ground(AREA& area, const std::vector<real>& ground, std::size_t first) {
+  const std::size_t count = std::min<std::size_t>(kMaxPoints, ground.size() - first);
+  area.NX = static_cast<std::int32_t>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    area.XG(static_cast<int>(i) + 1) = ground[first + i];
+  }
+}
+
+}  // namespace
 
 void store_constants(B& b) {
   b.PI = kPi;
@@ -14,19 +38,50 @@ void store_constants(B& b) {
   b.CK = kCK;
 }
 
-std::int64_t compute_case(AREA& area, B& b, OUT& out, OnsetVoltages& VON, std::ostream& console,
-                          std::ostream& report, PointStatuses* status, Threads threads) {
+Computation compute_case(const AREA& read, const ComputeOptions& options) {
+  Computation c;
+  store_constants(c.b);
+  AREA& area = c.area;
+  area = read;
+  if (!options.ground.empty()) {
+    set_ground(area, options.ground, 0);
+  }
   const bool english = area.IUNIT != 2;
   if (english) {
     english_to_metric(area);
   }
-  MANGO(area, b);
-  onset_voltages(area, b, VON);
-  const std::int64_t steps = EFLD(area, b, out, console, report, status, threads);
+  MANGO(area, c.b);
+  onset_voltages(area, c.b, c.VON);
+  c.metric = area;
+  std::ostringstream console, report;
+  Nearest carry;  // the nearest bundle, carried from part to part of a long row
+  c.steps = EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.max_steps,
+                 &carry);
   if (english) {
     metric_to_english(area);
   }
-  return steps;
+  append_points(c.metric, area, c.out, c.status, c.points);
+
+  // The rest of a replaced ground row, 100 positions at a time, converted as
+  // the first part was.
+  for (std::size_t first = kMaxPoints; first < options.ground.size(); first += kMaxPoints) {
+    AREA part = c.metric;
+    set_ground(part, options.ground, first);
+    AREA back = part;
+    for (int k = 1; k <= part.NX; ++k) {
+      part.XG(k) = english ? feet_to_metres(part.XG(k)) : part.XG(k);
+      back.XG(k) = english ? metres_to_feet(part.XG(k)) : part.XG(k);
+    }
+    B b = c.b;
+    OUT out{};
+    PointStatuses status{};
+    c.steps +=
+        EFLD(part, b, out, console, report, &status, options.threads, options.max_steps, &carry);
+    append_points(part, back, out, status, c.points);
+  }
+  c.console = console.str();
+  c.report = report.str();
+  return c;
 }
 
 }  // namespace ionbelt

@@ -1,12 +1,16 @@
-// The computation of a case that the reader has accepted: conversion of an
-// English case to metric, line charges, onset voltages, ion flow for every
-// ground point, and conversion back to the case's units.
+// The computation of a case that the reader has accepted, as one call that
+// returns its results: the constants, conversion of an English case to metric,
+// line charges (MANGO), onset voltages, ion flow for every ground point (EFLD)
+// and conversion back to the case's units, in that order. The program, the
+// companion tool, the benchmark and the fuzz target all run it.
 #pragma once
 
 #include <cstdint>
-#include <ostream>
+#include <string>
+#include <vector>
 
 #include "electro/onset.h"
+#include "ionflow/flux_line.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
 #include "parallel/threads.h"
@@ -16,12 +20,43 @@ namespace ionbelt {
 // Stores the physical constants PI, EPS0 and CK in B.
 void store_constants(B& b);
 
-// Runs the computation on `area` as the reader left it; fills B, OUT and VON.
-// Weak-field lines go to `console`, warning lines of the ion flow to `report`.
-// The flux lines run on up to `threads` threads (the results do not depend on
-// it). Returns the number of flux-line steps taken.
-std::int64_t compute_case(AREA& area, B& b, OUT& out, OnsetVoltages& VON, std::ostream& console,
-                          std::ostream& report, PointStatuses* status = nullptr,
-                          Threads threads = {});
+struct ComputeOptions {
+  Threads threads;            // threads for the flux lines (results do not depend on it)
+  int max_steps = kMaxSteps;  // steps a flux line may take (the program's 5000)
+  std::vector<real> ground;   // when not empty, replaces the case's ground row
+                              // [case units]; any number of positions
+};
+
+// One ground point's results, in metric units as the report prints them.
+struct PointResult {
+  real x;             // ground position as the report prints it [case units]
+  real x_m;           // ground position as computed [m]
+  real ENOM;          // nominal ground field [kV/m]
+  real EENH;          // ground field with space charge [kV/m]
+  real CURG;          // ion current density at the ground [nA/m2]
+  std::int32_t IONG;  // ion density at the ground [ions/cm3]
+  real TTR;           // ion transit time [s]
+  std::int32_t IBND;  // bundle reached (0: none)
+  real CURB;          // current density on the equivalent bundle surface [A/m2]
+  real RHOB;          // charge density on the equivalent bundle surface [C/m3]
+  PointStatus status;
+};
+
+struct Computation {
+  AREA area{};    // the case after the run, back in its own units, with DEQ
+  AREA metric{};  // the case as computed: lengths in metres
+  B b{};          // constants, and the line charges Q [C/m]
+  OnsetVoltages VON{};
+  OUT out{};  // results of the case's ground points 1..NX (the report's)
+  PointStatuses status{};
+  std::vector<PointResult> points;  // every ground point, also a replaced row's
+  std::string console;              // weak-field lines, as the console shows them
+  std::string report;               // ion-flow warning lines, as the report file holds them
+  std::int64_t steps = 0;           // flux-line steps taken
+};
+
+// Runs the case `read` as the reader left it. With a replaced ground row, `area`
+// and `out` hold its first 100 positions and `points` all of them.
+Computation compute_case(const AREA& read, const ComputeOptions& options = {});
 
 }  // namespace ionbelt

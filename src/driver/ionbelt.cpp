@@ -27,10 +27,6 @@ int finish(Console& console, int status) {
 
 int IONBELT(Console& console, int threads) {
   AREA area{};
-  B b{};
-  OUT out{};
-  store_constants(b);
-
   int IERR = 0;
   std::unique_ptr<ReportFile> report;
   ENTER(IERR, area, console, report);
@@ -40,9 +36,12 @@ int IONBELT(Console& console, int threads) {
     }
     return finish(console, kExitRefused);
   }
-  OnsetVoltages VON{};
-  compute_case(area, b, out, VON, console.out, report->stream(), nullptr, threads);
-  write_report(area, out, VON, report->stream());
+  ComputeOptions options;
+  options.threads = threads;
+  const Computation c = compute_case(area, options);
+  console.out << c.console;
+  report->stream() << c.report;
+  write_report(c.area, c.out, c.VON, report->stream());
   report->commit();
   return finish(console, kExitRan);
 }

@@ -10,6 +10,9 @@ void scale(real& value, real factor) { value = store(D(value) * D(factor)); }
 
 }  // namespace
 
+real feet_to_metres(real feet) { return store(D(feet) * D(kFeetToMetres)); }
+real metres_to_feet(real metres) { return store(D(metres) * D(kMetresToFeet)); }
+
 void english_to_metric(AREA& area) {
   scale(area.STEP, kFeetToMetres);
   for (int i = 1; i <= area.NB; ++i) {

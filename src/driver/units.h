@@ -11,4 +11,8 @@ namespace ionbelt {
 void english_to_metric(AREA& area);
 void metric_to_english(AREA& area);
 
+// One length with the same factors [ft -> m, m -> ft].
+real feet_to_metres(real feet);
+real metres_to_feet(real metres);
+
 }  // namespace ionbelt

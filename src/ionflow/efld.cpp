@@ -31,10 +31,10 @@ constexpr double kParallelWork = 20000.0;
 
 // Working storage of one thread.
 struct Worker {
-  explicit Worker(const B& shared) : b(shared) {}
+  Worker(const B& shared, int max_steps) : b(shared), trace(max_steps), work(max_steps) {}
   B b;  // constants and charges, and this thread's evaluation fields
   FluxTrace trace;
-  SpaceChargeWork work{};
+  SpaceChargeWork work;
   std::ostringstream console;
   std::ostringstream report;
 };
@@ -87,7 +87,8 @@ void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near,
       run.status = PointStatus::ZeroField;
       break;
     case Trace::StepLimit:
-      w.report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " STEPS EXCEED 5000."
+      w.report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " STEPS EXCEED "
+               << w.trace.max_steps() << "."
                << "  DISREGARD RESULTS ***" << kFileEol;
       run.status = PointStatus::StepLimit;
       break;
@@ -111,7 +112,7 @@ void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near,
 // Threads worth starting for this case: a rough count of the steps (the
 // height of the highest bundle over the increment, at most the step limit)
 // times the bundles, over all points.
-int threads_for(const AREA& area, Threads threads) {
+int threads_for(const AREA& area, Threads threads, int max_steps) {
   if (threads.count <= 1 || area.NX < 2) {
     return 1;
   }
@@ -123,7 +124,7 @@ int threads_for(const AREA& area, Threads threads) {
     top = std::max(top, D(area.YB(i)));
   }
   const double steps =
-      area.STEP > 0.0f ? std::min(D(kMaxSteps), top / D(area.STEP) + 1.0) : D(kMaxSteps);
+      area.STEP > 0.0f ? std::min(D(max_steps), top / D(area.STEP) + 1.0) : D(max_steps);
   if (!(steps * area.NB * area.NX >= kParallelWork)) {
     return 1;
   }
@@ -133,20 +134,21 @@ int threads_for(const AREA& area, Threads threads) {
 }  // namespace
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status, Threads threads) {
+                  PointStatuses* status, Threads threads, int max_steps, Nearest* carried) {
+  Nearest fresh;
+  Nearest& carry = carried != nullptr ? *carried : fresh;
   const LineCharges lines = line_charges(area, b);
-  const int count = threads_for(area, threads);
+  const int count = threads_for(area, threads, max_steps);
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < count; ++i) {
-    workers.push_back(std::make_unique<Worker>(b));
+    workers.push_back(std::make_unique<Worker>(b, max_steps));
   }
   std::vector<PointRun> runs(static_cast<std::size_t>(area.NX) + 1);
   const auto run_of = [&runs](int k) -> PointRun& { return runs[static_cast<std::size_t>(k)]; };
 
   if (count == 1) {
-    Nearest near;
     for (int k = 1; k <= area.NX; ++k) {
-      run_point(k, area, lines, near, *workers[0], out, run_of(k));
+      run_point(k, area, lines, carry, *workers[0], out, run_of(k));
     }
   } else {
     const OUT before = out;  // a point traced again starts from its old fields
@@ -158,7 +160,6 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
                   run_of(index + 1));
       });
     }
-    Nearest carry;
     for (int k = 1; k <= area.NX; ++k) {
       PointRun& run = run_of(k);
       if (run.first == FirstSearch::NotFound) {

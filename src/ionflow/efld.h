@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "ionflow/flux_trace.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
 #include "parallel/threads.h"
@@ -23,7 +24,12 @@ namespace ionbelt {
 // enough to gain; the results, the console and the report are the same bytes
 // for every thread count. The evaluation fields of B (XV .. EY) are scratch
 // and hold no meaning afterwards.
+//
+// A flux line may take `max_steps` steps (the program's 5000). `carry`, when
+// given, is the nearest-bundle state before point 1 and receives the state
+// after point NX, so that a longer ground row can run in parts of 100 points.
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status = nullptr, Threads threads = {});
+                  PointStatuses* status = nullptr, Threads threads = {}, int max_steps = kMaxSteps,
+                  Nearest* carry = nullptr);
 
 }  // namespace ionbelt

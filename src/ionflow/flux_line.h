@@ -10,22 +10,25 @@
 
 namespace ionbelt {
 
-constexpr int kMaxSteps = 5000;  // steps of one trace; one more entry closes the line
+constexpr int kMaxSteps = 5000;  // the program's step limit of one trace
 
 struct FluxLine {
+  // Room for max_steps steps and the closing segment.
+  explicit FluxLine(int max_steps = kMaxSteps) : ENPATH(max_steps + 1), TAUPATH(max_steps + 1) {}
+
   // Nominal field of each segment [V/m]: entry j (1..NSTEP) is the potential
   // rise over step j divided by STEP; entry NSTEP+1 is the closing segment.
-  Array1<real, kMaxSteps + 1> ENPATH;
+  Vector1<real> ENPATH;
   // Sum of segment length over |nominal field| from each segment up to the
   // equivalent bundle surface [m2/V] (nominal transit integral).
-  Array1<real, kMaxSteps + 1> TAUPATH;
-  std::int32_t NSTEP;  // steps taken, 1..5000
-  std::int32_t INEAR;  // bundle reached
-  real GAP;            // length of the closing segment, DNEAR - RNEAR [m]
-  real VBND;           // voltage of the bundle reached [V]
+  Vector1<real> TAUPATH;
+  std::int32_t NSTEP = 0;  // steps taken, 1..max_steps
+  std::int32_t INEAR = 0;  // bundle reached
+  real GAP = 0.0f;         // length of the closing segment, DNEAR - RNEAR [m]
+  real VBND = 0.0f;        // voltage of the bundle reached [V]
   // The closing field |ENPATH(NSTEP+1)| is below the last step's |ENPATH(NSTEP)|:
   // the closing segment's transit then uses the last step's field (below).
-  bool WEAKCLOSE;
+  bool WEAKCLOSE = false;
 };
 
 }  // namespace ionbelt

@@ -68,7 +68,7 @@ Trace trace_point(int k, const AREA& area, const LineCharges& lines, Nearest& ne
         // Steps 2..NSKIP cannot come within reach: skip their search. A negative
         // or non-finite quotient (STEP of 0) gives no skipping.
         NSKIP = to_int32((D(near.DNEAR) - D(near.RNEAR)) / D(STEP));
-        potentials = NSKIP < kMaxSteps;
+        potentials = NSKIP < trace.max_steps();
       }
     }
     if (potentials) {
@@ -82,7 +82,7 @@ Trace trace_point(int k, const AREA& area, const LineCharges& lines, Nearest& ne
     if (within_reach(STEP, near)) {
       return Trace::Reached;
     }
-    if (line.NSTEP == kMaxSteps) {
+    if (line.NSTEP == trace.max_steps()) {
       return Trace::StepLimit;
     }
     line.NSTEP += 1;

@@ -33,8 +33,10 @@ enum class Trace { Reached, ZeroField, StepLimit };
 
 // Working storage of one trace.
 struct FluxTrace {
+  explicit FluxTrace(int max_steps = kMaxSteps) : line(max_steps), VS(max_steps) {}
+  int max_steps() const { return VS.capacity(); }
   FluxLine line;
-  Array1<real, kMaxSteps> VS;  // potential at the trace point after each step [V]
+  Vector1<real> VS;  // potential at the trace point after each step [V]
   FirstSearch first = FirstSearch::None;
   std::int32_t IZERO = 0;  // flag of the last field evaluation
 };

@@ -16,9 +16,10 @@ namespace ionbelt {
 
 // Working storage of the solution, kept from point to point.
 struct SpaceChargeWork {
-  Array1<real, kMaxSteps + 1> ESPATH;  // field with space charge of each segment [V/m]
-  real EON;                            // onset gradient of the polarity, signed [V/cm]
-  real AMOB;                           // ion mobility of the polarity [m2/(V s)]
+  explicit SpaceChargeWork(int max_steps = kMaxSteps) : ESPATH(max_steps + 1) {}
+  Vector1<real> ESPATH;  // field with space charge of each segment [V/m]
+  real EON = 0.0f;       // onset gradient of the polarity, signed [V/cm]
+  real AMOB = 0.0f;      // ion mobility of the polarity [m2/(V s)]
 };
 
 // Stores ENOM, EENH, CURG, IONG, IBND, CURB, RHOB and (with ion flow) TTR of

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <string>
+#include <vector>
 
 namespace ionbelt {
 
@@ -20,6 +21,24 @@ struct Array1 {
     return v[i - 1];
   }
   static constexpr int capacity() { return N; }
+};
+
+// Array of a capacity set at run time, indexed from 1 (working storage whose
+// size follows a limit chosen per run, such as the steps of a flux line).
+template <class T>
+struct Vector1 {
+  std::vector<T> v;
+
+  explicit Vector1(int n = 0) : v(static_cast<std::size_t>(n)) {}
+  T& operator()(int i) {
+    assert(i >= 1 && i <= capacity());
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  const T& operator()(int i) const {
+    assert(i >= 1 && i <= capacity());
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  int capacity() const { return static_cast<int>(v.size()); }
 };
 
 // Row-major R x C matrix; the leading dimension stays C whatever order is used.

@@ -1,60 +1,54 @@
-// One case file run without dialogue or report file; see case_run.h.
+// One case file run by the companion tool; see case_run.h.
 #include "profile/case_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
-#include <sstream>
 
-#include "driver/compute.h"
+#include "driver/units.h"
 #include "electro/surface_gradient.h"
 #include "input/case_file.h"
 #include "input/case_reader.h"
+#include "input/ground_points.h"
 #include "model/constants.h"
 
 namespace ionbelt {
 namespace {
 
-// Splits captured output into lines, without the leading blank that every
-// message line carries and without line ends.
-void append_lines(const std::string& text, std::vector<std::string>& lines) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (!line.empty() && line.front() == ' ') {
-      line.erase(0, 1);
-    }
-    if (!line.empty()) {
-      lines.push_back(line);
-    }
-  }
-}
+constexpr double kLongestLine = 500.0;  // flux-line length the default step limit allows [m]
 
 }  // namespace
 
-const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
-
-void compute_raised(CaseRun& run, double raise_m, int threads) {
-  run.raise_m = raise_m;
-  run.area = run.read;
-  // The raise is added in the case's own unit (feet taken as 1/3.28 m).
-  const double raise = run.area.IUNIT == 2 ? raise_m : raise_m * D(kMetresToFeet);
-  for (int i = 1; i <= run.area.NB; ++i) {
-    run.area.YB(i) = store(D(run.area.YB(i)) + raise);
+int default_max_steps(const AREA& read) {
+  const double step_m = read.IUNIT == 2 ? D(read.STEP) : D(feet_to_metres(read.STEP));
+  if (!(step_m > 0.0)) {
+    return kMaxSteps;
   }
-  run.b = B{};
-  store_constants(run.b);
-  run.out = OUT{};
-  run.VON = OnsetVoltages{};
-  run.status = PointStatuses{};
-  std::ostringstream console;  // weak-field diagnostics: not kept
-  std::ostringstream warnings;
-  compute_case(run.area, run.b, run.out, run.VON, console, warnings, &run.status, threads);
-  append_lines(warnings.str(), run.messages);
+  const double steps = std::ceil(kLongestLine / step_m);
+  return static_cast<int>(std::clamp(steps, D(kMaxSteps), D(kMaxStepsCeiling)));
 }
 
-CaseRun run_case_file(const std::string& path, double raise_m, int threads) {
+const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
+
+void compute_raised(CaseRun& run, double raise_m) {
+  run.raise_m = raise_m;
+  AREA area = run.read;
+  // The raise is added in the case's own unit.
+  const double raise = area.IUNIT == 2 ? raise_m : raise_m * D(kMetresToFeet);
+  for (int i = 1; i <= area.NB; ++i) {
+    area.YB(i) = store(D(area.YB(i)) + raise);
+  }
+  ComputeOptions options;
+  options.threads = run.settings.threads;
+  options.max_steps = run.max_steps;
+  if (run.settings.ground) {
+    const GroundSpec& g = *run.settings.ground;
+    ground_row(g.from, g.to, g.step, static_cast<std::size_t>(-1), options.ground);
+  }
+  run.result = compute_case(area, options);
+}
+
+CaseRun run_case_file(const std::string& path, const RunSettings& settings) {
   std::ifstream in;
   if (!open_case_file(path, in)) {
     CaseRun run;
@@ -62,12 +56,13 @@ CaseRun run_case_file(const std::string& path, double raise_m, int threads) {
     run.outcome = CaseOutcome::Unreadable;
     return run;
   }
-  return run_case_stream(in, path, raise_m, threads);
+  return run_case_stream(in, path, settings);
 }
 
-CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m, int threads) {
+CaseRun run_case_stream(std::istream& in, const std::string& name, const RunSettings& settings) {
   CaseRun run;
   run.path = name;
+  run.settings = settings;
   const CaseReading reading = read_case(in);
   run.read = reading.area;
   for (const CaseMessage& m : reading.messages) {
@@ -78,23 +73,16 @@ CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_
     return run;
   }
   run.outcome = CaseOutcome::Ran;
-  compute_raised(run, raise_m, threads);
+  run.ground_cut = reading.ground_cut && !settings.ground;
+  run.max_steps = settings.max_steps.value_or(default_max_steps(run.read));
+  compute_raised(run, 0.0);
   return run;
 }
 
-real ground_x_metres(const CaseRun& run, int k) {
-  if (run.read.IUNIT == 2) {
-    return run.read.XG(k);
-  }
-  return store(D(run.read.XG(k)) * D(kFeetToMetres));
-}
-
 double surface_gradient_kv_per_cm(const CaseRun& run, int i) {
-  // Subconductor diameter in millimetres, as the computation used it.
-  const real diam_mm =
-      run.read.IUNIT == 2 ? run.read.DIAM(i) : store(D(run.read.DIAM(i)) * D(kInchesToMillimetres));
-  const double pi_eps0 = D(run.b.PI) * D(run.b.EPS0);
-  return mean_surface_gradient(run.b.Q(i), pi_eps0, diam_mm, run.read.NCOND(i)) * 0.001;
+  const AREA& metric = run.result.metric;  // DIAM in millimetres, as computed
+  const double pi_eps0 = D(run.result.b.PI) * D(run.result.b.EPS0);
+  return mean_surface_gradient(run.result.b.Q(i), pi_eps0, metric.DIAM(i), metric.NCOND(i)) * 0.001;
 }
 
 }  // namespace ionbelt

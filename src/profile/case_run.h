@@ -1,51 +1,69 @@
-// One case file run without the console dialogue and without a report file:
-// read and checked by the case reader, computed, and gathered with its
-// messages, per-bundle electrostatics and per-point results.
+// One case file run by the companion tool, without the console dialogue and
+// without a report file: read and checked by the case reader, computed with
+// the companion's own limits (step limit, ground row), and kept with the
+// reader's messages and every point's results.
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "electro/onset.h"
-#include "ionflow/point_status.h"
+#include "driver/compute.h"
 #include "model/records.h"
 
 namespace ionbelt {
 
 enum class CaseOutcome { Ran, Refused, Unreadable };
 
+// A ground row FROM:TO:STEP [case units], generated as the reader generates
+// the case's own row but without its cap of 100 positions.
+struct GroundSpec {
+  real from = 0.0f;
+  real to = 0.0f;
+  real step = 0.0f;
+};
+
+// How the companion runs its cases.
+struct RunSettings {
+  Threads threads;
+  std::optional<int> max_steps;      // default: default_max_steps of the case
+  std::optional<GroundSpec> ground;  // replaces the case's ground row
+};
+
+constexpr int kMaxStepsCeiling = 10000000;  // largest step limit the companion uses
+
+// Steps for a flux line of 500 m at the case's increment, at least the
+// program's 5000 and at most kMaxStepsCeiling (a zero or negative increment: 5000).
+int default_max_steps(const AREA& read);
+
 struct CaseRun {
   std::string path;
   CaseOutcome outcome = CaseOutcome::Unreadable;
-  std::vector<std::string> messages;  // reader's messages, then the ion-flow warnings
-  AREA read{};                        // the case as the reader left it (case units)
-  AREA area{};                        // after the run (lengths back in case units, DEQ set)
-  B b{};                              // line charges Q [C/m]
-  OUT out{};                          // results per ground point
-  OnsetVoltages VON{};                // onset voltage per bundle [kV]
-  PointStatuses status{};             // how each ground point was settled
-  double raise_m = 0.0;               // uniform raise of all bundle heights applied [m]
+  std::vector<std::string> messages;  // the reader's messages, in order
+  AREA read{};                        // the case as read (case units)
+  bool ground_cut = false;            // its own ground row was cut at 100 positions
+  RunSettings settings;               // as run
+  int max_steps = kMaxSteps;          // the step limit used
+  double raise_m = 0.0;               // uniform raise of all bundle heights [m]
+  Computation result;                 // when Ran
 };
 
-// Reads, checks and computes the case in `path`, with every bundle raised by
-// raise_m metres (0: as given), its flux lines on up to `threads` threads.
-CaseRun run_case_file(const std::string& path, double raise_m = 0.0, int threads = 1);
+// Reads, checks and computes the case in `path`.
+CaseRun run_case_file(const std::string& path, const RunSettings& settings = {});
 
 // The same for a case read from `in`; `name` stands for the file in messages.
-CaseRun run_case_stream(std::istream& in, const std::string& name, double raise_m = 0.0,
-                        int threads = 1);
+CaseRun run_case_stream(std::istream& in, const std::string& name,
+                        const RunSettings& settings = {});
 
-// Runs a case already read, with every bundle raised by raise_m metres.
-void compute_raised(CaseRun& run, double raise_m, int threads = 1);
-
-// Ground position of point k in metres, as the computation used it.
-real ground_x_metres(const CaseRun& run, int k);
-
-// Mean surface gradient of one subconductor of bundle i [kV/cm].
-double surface_gradient_kv_per_cm(const CaseRun& run, int i);
+// Computes a case already read again, with every bundle raised by raise_m
+// metres (added in the case's own unit, a metre taken as 3.28 feet).
+void compute_raised(CaseRun& run, double raise_m);
 
 // Length unit of the case: "m" or "ft".
 const char* case_unit(const AREA& area);
+
+// Mean surface gradient of one subconductor of bundle i [kV/cm].
+double surface_gradient_kv_per_cm(const CaseRun& run, int i);
 
 }  // namespace ionbelt

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "profile/design_check.h"
+
 namespace ionbelt {
 namespace {
 
@@ -16,15 +18,20 @@ std::string g9(real value) {
 }  // namespace
 
 void write_csv(const CaseRun& run, std::ostream& csv) {
-  const std::string unit = case_unit(run.area);
-  csv << "x [m],x [" << unit << "],ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],"
-      << "TTR [s],IBND,CURB [A/m2],RHOB [C/m3],status\n";
-  const OUT& o = run.out;
-  for (int k = 1; k <= run.area.NX; ++k) {
-    csv << g9(ground_x_metres(run, k)) << ',' << g9(run.area.XG(k)) << ',' << g9(o.ENOM(k)) << ','
-        << g9(o.EENH(k)) << ',' << g9(o.CURG(k)) << ',' << o.IONG(k) << ',' << g9(o.TTR(k)) << ','
-        << o.IBND(k) << ',' << g9(o.CURB(k)) << ',' << g9(o.RHOB(k)) << ','
-        << status_name(run.status(k)) << '\n';
+  // Ground positions in metres, and for an English case also in feet.
+  const bool english = run.read.IUNIT != 2;
+  csv << (english ? "x [ft],x [m]," : "x [m],")
+      << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,CURB [A/m2],"
+      << "RHOB [C/m3],status\n";
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    if (english) {
+      csv << g9(p.x) << ',';
+    }
+    csv << g9(p.x_m) << ',' << g9(p.ENOM) << ',' << g9(p.EENH) << ',' << g9(p.CURG) << ',' << p.IONG
+        << ',' << g9(p.TTR) << ',' << p.IBND << ',' << g9(p.CURB) << ',' << g9(p.RHOB) << ','
+        << state_name(states[i]) << '\n';
   }
 }
 

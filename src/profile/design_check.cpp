@@ -1,66 +1,130 @@
-// Design check and clearance search; see design_check.h.
+// Design check of a computed case; see design_check.h.
 #include "profile/design_check.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace ionbelt {
 namespace {
 
-Verdict verdict(const std::optional<double>& limit, double largest, int without_result) {
+bool finite(real v) { return std::isfinite(v); }
+
+Verdict verdict(const std::optional<double>& limit, bool any_result, double largest,
+                int without_result) {
   if (!limit) {
     return Verdict::NoLimit;
   }
-  if (!(largest <= *limit)) {
-    return Verdict::Exceeded;  // also a value that is not a number
+  if (any_result && largest > *limit) {
+    return Verdict::Exceeded;
   }
-  return without_result > 0 ? Verdict::Unknown : Verdict::Holds;
+  return without_result > 0 || !any_result ? Verdict::Unknown : Verdict::Holds;
 }
 
 }  // namespace
 
-Extremes check_limits(const CaseRun& run, const Limits& limits) {
-  Extremes e;
-  for (int k = 1; k <= run.area.NX; ++k) {
-    const double field = std::fabs(D(run.out.EENH(k)));
-    const double current = std::fabs(D(run.out.CURG(k)));
-    if (k == 1 || field > e.field || std::isnan(field)) {
-      e.field = field;
-      e.field_x = run.area.XG(k);
-    }
-    if (k == 1 || current > e.current || std::isnan(current)) {
-      e.current = current;
-      e.current_x = run.area.XG(k);
-    }
-    if (run.status(k) == PointStatus::StepLimit) {
-      ++e.without_result;
-    }
+PointState point_state(const PointResult& p) {
+  switch (p.status) {
+    case PointStatus::StepLimit:
+      return PointState::StepLimit;
+    case PointStatus::ZeroField:
+      return PointState::ZeroField;
+    case PointStatus::NotConverged:
+      return PointState::Unconverged;
+    case PointStatus::Ok:
+    case PointStatus::NoCorona:
+    case PointStatus::NotComputed:
+      break;
   }
-  e.field_verdict = verdict(limits.max_field, e.field, e.without_result);
-  e.current_verdict = verdict(limits.max_current, e.current, e.without_result);
-  return e;
+  const bool all_finite = finite(p.ENOM) && finite(p.EENH) && finite(p.CURG) && finite(p.TTR) &&
+                          finite(p.CURB) && finite(p.RHOB) && p.IONG != INT32_MIN;
+  if (!all_finite) {
+    return PointState::NotFinite;
+  }
+  return p.status == PointStatus::Ok ? PointState::Ok : PointState::NoCorona;
 }
 
-std::optional<double> find_clearance(const CaseRun& run, const Limits& limits, int threads) {
-  CaseRun trial = run;
-  const auto holds_at = [&](int centimetres) {
-    trial.messages.clear();
-    compute_raised(trial, centimetres * 0.01, threads);
-    return check_limits(trial, limits).holds();
-  };
-  const int most = static_cast<int>(kMaxRaise * 100.0);
-  if (holds_at(0)) {
-    return 0.0;
+std::vector<PointState> point_states(const CaseRun& run) {
+  const Computation& c = run.result;
+  bool charges_finite = true;
+  for (int i = 1; i <= c.metric.NB; ++i) {
+    // CK x Q as the field evaluation stores it: 3e38 kV gives a finite Q
+    // whose product with CK is beyond single precision.
+    const real CKQ = store(D(c.b.CK) * D(c.b.Q(i)));
+    charges_finite = charges_finite && finite(CKQ) && finite(c.metric.DEQ(i));
   }
-  if (!holds_at(most)) {
-    return std::nullopt;
+  std::vector<PointState> states;
+  for (const PointResult& p : c.points) {
+    states.push_back(charges_finite ? point_state(p) : PointState::NotFinite);
   }
-  int fails = 0;  // [cm]
-  int meets = most;
-  while (meets - fails > 1) {
-    const int mid = (fails + meets) / 2;
-    (holds_at(mid) ? meets : fails) = mid;
+  return states;
+}
+
+const char* state_name(PointState state) {
+  switch (state) {
+    case PointState::Ok:
+      return "ok";
+    case PointState::NoCorona:
+      return "no corona";
+    case PointState::ZeroField:
+      return "zero field";
+    case PointState::Unconverged:
+      return "unconverged";
+    case PointState::StepLimit:
+      return "step limit";
+    case PointState::NotFinite:
+      break;
   }
-  return meets * 0.01;
+  return "not finite";
+}
+
+bool has_result(PointState state) {
+  return state == PointState::Ok || state == PointState::NoCorona || state == PointState::ZeroField;
+}
+
+const char* verdict_name(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Holds:
+      return "holds";
+    case Verdict::Exceeded:
+      return "EXCEEDED";
+    case Verdict::Unknown:
+      return "UNKNOWN";
+    case Verdict::NoLimit:
+      break;
+  }
+  return "-";
+}
+
+Extremes check_limits(const CaseRun& run, const Limits& limits) {
+  Extremes e;
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    const PointState state = states[i];
+    if (state == PointState::Ok || state == PointState::Unconverged) {
+      e.any_corona = true;
+    }
+    if (!has_result(state)) {
+      e.step_limited += state == PointState::StepLimit;
+      e.unconverged += state == PointState::Unconverged;
+      e.not_finite += state == PointState::NotFinite;
+      continue;
+    }
+    const double field = std::fabs(D(p.EENH));
+    const double current = std::fabs(D(p.CURG));
+    if (!e.any_result || field > e.field) {
+      e.field = field;
+      e.field_x = p.x;
+    }
+    if (!e.any_result || current > e.current) {
+      e.current = current;
+      e.current_x = p.x;
+    }
+    e.any_result = true;
+  }
+  e.field_verdict = verdict(limits.max_field, e.any_result, e.field, e.without_result());
+  e.current_verdict = verdict(limits.max_current, e.any_result, e.current, e.without_result());
+  return e;
 }
 
 }  // namespace ionbelt

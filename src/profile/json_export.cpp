@@ -1,7 +1,9 @@
 // JSON export; see json_export.h.
 #include "profile/json_export.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -10,13 +12,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A stored real; values that are not finite become null (JSON has no infinity).
-Json num(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+// A stored real as the shortest decimal that reads back to the same single-
+// precision value (1.8, not 1.7999999523162842); not finite: null.
+Json num(real value) {
+  if (!std::isfinite(value)) {
+    return Json(nullptr);
+  }
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = '\0';
+  return Json(std::strtod(text, nullptr));
+}
 
-// Onset gradient and mobility back in the units of the case file, scaled as
-// the report scales them.
-real kv_per_cm(real EON) { return store(D(EON) * D(0.001f)); }
-real cm2_per_v_s(real AMOB) { return store(D(AMOB) * 10000.0); }
+Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// Onset gradient and mobility back in the units of the case file, by the
+// inverse of the reader's scaling: the values as the case file gives them
+// (15 and 1.8, where the report's scaling gives 15.000001 and 1.7999998).
+real kv_per_cm(real EON) { return store(D(EON) / 1000.0); }
+real cm2_per_v_s(real AMOB) { return store(D(AMOB) / D(0.0001f)); }
 
 Json case_as_read(const CaseRun& run) {
   const AREA& a = run.read;
@@ -46,50 +60,96 @@ Json case_as_read(const CaseRun& run) {
           {"ion_mobility_cm2_per_v_s",
            {{"positive", num(cm2_per_v_s(a.AMOBP))}, {"negative", num(cm2_per_v_s(a.AMOBN))}}},
           {"ground_positions", ground},
+          {"ground_row_cut_at_100", run.ground_cut},
           {"increment", num(a.STEP)},
-          {"raise_m", run.raise_m},
           {"bundles", bundles}};
+}
+
+Json settings(const CaseRun& run) {
+  Json ground = nullptr;
+  if (run.settings.ground) {
+    const GroundSpec& g = *run.settings.ground;
+    ground = {{"from", num(g.from)}, {"to", num(g.to)}, {"step", num(g.step)}};
+  }
+  return {{"max_steps", run.max_steps}, {"ground", ground}, {"raise_m", run.raise_m}};
 }
 
 Json bundle_results(const CaseRun& run) {
   Json bundles = Json::array();
-  for (int i = 1; i <= run.area.NB; ++i) {
-    bundles.push_back({{"number", i},
-                       {"name", run.area.BNAME(i).trimmed()},
-                       {"DEQ_m", num(run.area.DEQ(i))},
-                       {"Q_C_per_m", num(run.b.Q(i))},
-                       {"surface_gradient_kv_per_cm", num(surface_gradient_kv_per_cm(run, i))},
-                       {"VON_kv", num(run.VON(i))}});
+  const Computation& c = run.result;
+  for (int i = 1; i <= c.area.NB; ++i) {
+    bundles.push_back(
+        {{"number", i},
+         {"name", c.area.BNAME(i).trimmed()},
+         {"DEQ_m", num(c.area.DEQ(i))},
+         {"Q_C_per_m", num(c.b.Q(i))},
+         {"surface_gradient_kv_per_cm", num(store(surface_gradient_kv_per_cm(run, i)))},
+         {"VON_kv", num(c.VON(i))}});
   }
   return bundles;
 }
 
 Json point_results(const CaseRun& run) {
   Json points = Json::array();
-  const OUT& o = run.out;
-  for (int k = 1; k <= run.area.NX; ++k) {
-    points.push_back({{"x_m", num(ground_x_metres(run, k))},
-                      {"x", num(run.area.XG(k))},
-                      {"ENOM_kv_per_m", num(o.ENOM(k))},
-                      {"EENH_kv_per_m", num(o.EENH(k))},
-                      {"CURG_na_per_m2", num(o.CURG(k))},
-                      {"IONG_ions_per_cm3", o.IONG(k)},
-                      {"TTR_s", num(o.TTR(k))},
-                      {"IBND", o.IBND(k)},
-                      {"CURB_a_per_m2", num(o.CURB(k))},
-                      {"RHOB_c_per_m3", num(o.RHOB(k))},
-                      {"status", status_name(run.status(k))}});
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    points.push_back({{"x", num(p.x)},
+                      {"x_m", num(p.x_m)},
+                      {"ENOM_kv_per_m", num(p.ENOM)},
+                      {"EENH_kv_per_m", num(p.EENH)},
+                      {"CURG_na_per_m2", num(p.CURG)},
+                      {"IONG_ions_per_cm3", p.IONG},
+                      {"TTR_s", num(p.TTR)},
+                      {"IBND", p.IBND},
+                      {"CURB_a_per_m2", num(p.CURB)},
+                      {"RHOB_c_per_m3", num(p.RHOB)},
+                      {"status", state_name(states[i])}});
   }
   return points;
 }
 
+Json check(const Extremes& e, const Limits& limits) {
+  const auto largest = [&](double value, double x) -> Json {
+    if (!e.any_result) {
+      return nullptr;
+    }
+    return {{"value", value}, {"x", x}};
+  };
+  return {{"max_field_kv_per_m", opt(limits.max_field)},
+          {"max_current_na_per_m2", opt(limits.max_current)},
+          {"largest_field", largest(e.field, e.field_x)},
+          {"largest_current", e.any_corona ? largest(e.current, e.current_x) : Json(nullptr)},
+          {"corona", e.any_corona},
+          {"field_verdict", verdict_name(e.field_verdict)},
+          {"current_verdict", verdict_name(e.current_verdict)},
+          {"points_without_result",
+           {{"step_limit", e.step_limited},
+            {"unconverged", e.unconverged},
+            {"not_finite", e.not_finite}}}};
+}
+
+Json clearance_json(const Clearance& c) {
+  const char* outcome = c.outcome == Clearance::Outcome::Found         ? "found"
+                        : c.outcome == Clearance::Outcome::NoneUpTo100 ? "none up to 100 m"
+                                                                       : "unconfirmed";
+  return {{"outcome", outcome}, {"raise_m", c.raise_m}};
+}
+
 }  // namespace
 
-void write_json(const CaseRun& run, std::ostream& json) {
-  const Json doc = {{"case", case_as_read(run)},
-                    {"bundles", bundle_results(run)},
-                    {"points", point_results(run)},
-                    {"warnings", run.messages}};
+void write_json(const CaseRun& run, const Limits& limits, const Clearance* clearance,
+                std::ostream& json) {
+  const CaseRun& shown = clearance != nullptr ? clearance->raised : run;
+  Json doc = {{"case", case_as_read(run)},
+              {"settings", settings(shown)},
+              {"bundles", bundle_results(shown)},
+              {"points", point_results(shown)},
+              {"check", check(check_limits(shown, limits), limits)}};
+  if (clearance != nullptr) {
+    doc["clearance"] = clearance_json(*clearance);
+  }
+  doc["warnings"] = run.messages;
   // Titles and names are bytes as the case file holds them, cut to 68 and 4
   // bytes: text that is not valid UTF-8 gets the replacement character.
   json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

@@ -1,18 +1,28 @@
 // Lateral profile of a computed case for the plot; see profile_plot.h.
 #include "profile/profile_plot.h"
 
+#include <limits>
+
 namespace ionbelt {
+
 ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
-  const AREA& a = run.area;
+  const AREA& a = run.result.area;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   ProfilePlot plot;
   plot.title = a.TITLE(1).trimmed();
   plot.subtitle = a.TITLE(2).trimmed();
   plot.x_unit = case_unit(a);
-  for (int k = 1; k <= a.NX; ++k) {
-    plot.x.push_back(a.XG(k));
-    plot.enom.push_back(run.out.ENOM(k));
-    plot.eenh.push_back(run.out.EENH(k));
-    plot.curg.push_back(run.out.CURG(k));
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    const bool result = has_result(states[i]);
+    plot.x.push_back(p.x);
+    plot.enom.push_back(result ? D(p.ENOM) : kNaN);
+    plot.eenh.push_back(result ? D(p.EENH) : kNaN);
+    plot.curg.push_back(result ? D(p.CURG) : kNaN);
+    if (!result) {
+      plot.missing_x.push_back(p.x);
+    }
   }
   for (int i = 1; i <= a.NB; ++i) {
     plot.bundles.push_back({a.XB(i), a.BNAME(i).trimmed()});

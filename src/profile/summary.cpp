@@ -18,18 +18,34 @@ std::string padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-const char* verdict_text(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Holds:
-      return "holds";
-    case Verdict::Exceeded:
-      return "EXCEEDED";
-    case Verdict::Unknown:
-      return "UNKNOWN";
-    case Verdict::NoLimit:
-      break;
+std::string right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// "N step limit, M unconverged, K not finite", the causes that occur.
+std::string causes(const Extremes& e) {
+  std::string text;
+  const auto add = [&](int count, const char* what) {
+    if (count > 0) {
+      text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    }
+  };
+  add(e.step_limited, "at the step limit");
+  add(e.unconverged, "unconverged");
+  add(e.not_finite, "not finite");
+  return text;
+}
+
+// Which limits a trial could not confirm.
+std::string unconfirmed_limits(const Extremes& e) {
+  std::string text;
+  if (e.field_verdict == Verdict::Unknown) {
+    text = "the field limit";
   }
-  return "-";
+  if (e.current_verdict == Verdict::Unknown) {
+    text += (text.empty() ? "" : " and ") + std::string("the current limit");
+  }
+  return text;
 }
 
 }  // namespace
@@ -50,29 +66,59 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       continue;
     }
     const Extremes& e = c.extremes;
-    const std::string unit = padded(case_unit(c.run->area), 2);
-    out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit << fixed(e.current, 17, 2)
-        << fixed(e.current_x, 9, 2) << ' ' << unit << "  "
-        << padded(verdict_text(e.field_verdict), 8) << "  " << verdict_text(e.current_verdict)
-        << '\n';
-  }
-  for (const CaseSummary& c : cases) {
-    if (c.run->outcome == CaseOutcome::Ran && c.extremes.without_result > 0) {
-      out << c.run->path << ": " << c.extremes.without_result
-          << " ground points without a result (more than 5000 steps): the maxima leave them out\n";
+    const std::string unit = padded(case_unit(c.run->read), 2);
+    if (e.any_result) {
+      out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit;
+    } else {
+      out << right("no result", 14) << std::string(12, ' ');
     }
+    if (!e.any_result) {
+      out << right("no result", 17) << std::string(12, ' ');
+    } else if (!e.any_corona) {
+      out << right("no corona", 17) << std::string(12, ' ');
+    } else {
+      out << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit;
+    }
+    out << "  " << padded(verdict_name(e.field_verdict), 8) << "  "
+        << verdict_name(e.current_verdict) << '\n';
   }
   for (const CaseSummary& c : cases) {
-    if (!c.clearance_searched) {
+    if (c.run->outcome != CaseOutcome::Ran) {
       continue;
     }
+    const CaseRun& run = *c.run;
+    if (run.ground_cut) {
+      out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "
+          << "there and so does this table (--ground FROM:TO:STEP runs the whole row)\n";
+    }
+    if (c.extremes.without_result() > 0) {
+      out << run.path << ": " << c.extremes.without_result() << " of " << run.result.points.size()
+          << " ground points without a result (" << causes(c.extremes) << "; step limit "
+          << run.max_steps << "): the maxima leave them out\n";
+    }
+  }
+  for (const CaseSummary& c : cases) {
+    if (c.clearance == nullptr) {
+      continue;
+    }
+    const Clearance& cl = *c.clearance;
     out << c.run->path << ": ";
-    if (!c.clearance_m) {
-      out << "no raise of the bundles up to 100 m meets the limits\n";
-    } else if (*c.clearance_m == 0.0) {
-      out << "the limits hold as the bundles stand; no raise needed\n";
-    } else {
-      out << "raise every bundle by " << fixed(*c.clearance_m, 0, 2) << " m to meet the limits\n";
+    switch (cl.outcome) {
+      case Clearance::Outcome::Found:
+        if (cl.raise_m == 0.0) {
+          out << "the limits hold as the bundles stand; no raise needed\n";
+        } else {
+          out << "raise every bundle by " << fixed(cl.raise_m, 0, 2) << " m to meet the limits\n";
+        }
+        break;
+      case Clearance::Outcome::NoneUpTo100:
+        out << "no raise of the bundles up to 100 m meets the limits\n";
+        break;
+      case Clearance::Outcome::Unconfirmed:
+        out << "no clearance: at a raise of " << fixed(cl.raise_m, 0, 2) << " m "
+            << unconfirmed_limits(cl.trial) << " cannot be confirmed, " << cl.trial.without_result()
+            << " ground points without a result (" << causes(cl.trial) << ")\n";
+        break;
     }
   }
 }

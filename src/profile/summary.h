@@ -1,22 +1,22 @@
 // The summary table of a batch of cases: per case the largest ground field
 // with space charge and the largest ground current density, where they occur,
-// and the verdict on each limit.
+// and the verdict on each limit; then a note for every case with points
+// without a result, a ground row cut at 100 points, and the clearance found.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "profile/case_run.h"
+#include "profile/clearance.h"
 #include "profile/design_check.h"
 
 namespace ionbelt {
 
 struct CaseSummary {
-  const CaseRun* run;
+  const CaseRun* run = nullptr;
   Extremes extremes;
-  std::optional<double> clearance_m;  // when a clearance was searched
-  bool clearance_searched = false;
+  const Clearance* clearance = nullptr;  // when one was searched
 };
 
 void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out);

@@ -12,13 +12,15 @@ namespace ionbelt {
 
 // Lateral profile of one case, ready to plot.
 struct ProfilePlot {
-  std::string title;         // case title (may contain <, &, quotes: escaped on output)
-  std::string subtitle;      // second title line, may be empty
-  std::string x_unit;        // "m" or "ft": ground positions and bundle x are in this unit
-  std::vector<double> x;     // ground positions, ascending or descending (as computed)
-  std::vector<double> enom;  // nominal ground field [kV/m], signed
-  std::vector<double> eenh;  // ground field with space charge [kV/m], signed
-  std::vector<double> curg;  // ion current density at the ground [nA/m2], signed
+  std::string title;              // case title (may contain <, &, quotes: escaped on output)
+  std::string subtitle;           // second title line, may be empty
+  std::string x_unit;             // "m" or "ft": ground positions and bundle x are in this unit
+  std::vector<double> x;          // ground positions, ascending or descending (as computed)
+  std::vector<double> enom;       // nominal ground field [kV/m], signed
+  std::vector<double> eenh;       // ground field with space charge [kV/m], signed
+  std::vector<double> curg;       // ion current density at the ground [nA/m2], signed
+  std::vector<double> missing_x;  // ground positions [x_unit] of points without a usable result
+                                  // (step limit, not converged, not finite)
   struct Bundle {
     double x;
     std::string name;
@@ -31,8 +33,13 @@ struct ProfilePlot {
 
 // Returns a complete standalone SVG document (with width/height and viewBox).
 // Point i of a series is drawn when x[i] and the value are finite and at most
-// 1e100 in magnitude; other points leave a gap in the line. Series shorter or longer than x are cut
-// to the common length.
+// 1e100 in magnitude; other points leave a gap in the line. Series shorter or
+// longer than x are cut to the common length. Each position of missing_x gets
+// a grey cross on the zero line of both panels (and the legend a "no result"
+// entry); the values there should be NaN so that they are not drawn. A title
+// or subtitle too wide for the page is wrapped at a blank onto a second line
+// and, if still too wide, set in a smaller font; the page grows downwards
+// when the title lines need more room.
 std::string render_svg(const ProfilePlot& plot);
 
 }  // namespace ionbelt

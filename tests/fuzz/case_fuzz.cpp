@@ -28,19 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reading.IERR != 0) {
     return 0;
   }
-  AREA& area = reading.area;
-  B b{};
-  OUT out{};
-  store_constants(b);
-  OnsetVoltages VON{};
-  compute_case(area, b, out, VON, console, report);
-  write_report(area, out, VON, report);
+  const Computation c = compute_case(reading.area);
+  report << c.report;
+  write_report(c.area, c.out, c.VON, report);
 #if IONBELT_FUZZ_EXPORTS
   std::istringstream again(bytes);
-  const CaseRun run = run_case_stream(again, "fuzz.dat");
+  RunSettings settings;
+  settings.max_steps = kMaxSteps;  // the companion's default may be millions of steps
+  const CaseRun run = run_case_stream(again, "fuzz.dat", settings);
   std::ostringstream csv, json;
   write_csv(run, csv);
-  write_json(run, json);
+  write_json(run, Limits{25.0, 30.0}, nullptr, json);
   const std::string svg = render_svg(profile_plot(run, Limits{25.0, 30.0}));
 #endif
   return 0;

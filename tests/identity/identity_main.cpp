@@ -1,8 +1,8 @@
 // Identity check of the parallel flux lines: every case file named on the
 // command line is read and computed once on one thread and again on 2, 3 and
-// 8 threads (also where the case is too small for the program to use them); the console text, the report (warning lines and report proper),
-// the point statuses and the result record must be the same bytes each time.
-// Exit status 0 when all agree, 1 when any differs (the cases are listed).
+// 8 threads (also where the case is too small for the program to use them); the console text, the
+// report (warning lines and report proper), the point statuses and the result record must be the
+// same bytes each time. Exit status 0 when all agree, 1 when any differs (the cases are listed).
 //
 //   ionbelt_identity CASE.dat...
 #include <cstring>
@@ -28,17 +28,18 @@ struct Run {
 };
 
 Run compute(const AREA& read, int threads) {
+  ComputeOptions options;
+  options.threads = Threads(threads, true);
+  const Computation c = compute_case(read, options);
   Run run;
-  AREA area = read;
-  B b{};
-  store_constants(b);
-  OnsetVoltages VON{};
-  std::ostringstream console, report;
-  run.steps = compute_case(area, b, run.out, VON, console, report, &run.status,
-                           Threads(threads, true));
-  write_report(area, run.out, VON, report);
-  run.console = console.str();
+  std::ostringstream report;
+  report << c.report;
+  write_report(c.area, c.out, c.VON, report);
+  run.console = c.console;
   run.report = report.str();
+  run.out = c.out;
+  run.status = c.status;
+  run.steps = c.steps;
   return run;
 }
 

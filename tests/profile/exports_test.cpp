@@ -54,63 +54,90 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
     SCOPED_TRACE(ex.case_file);
     const CaseRun run = run_case_file(source(ex.case_file));
     ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    const bool english = run.read.IUNIT != 2;
     std::ostringstream csv;
     write_csv(run, csv);
     std::vector<std::string> rows = split(csv.str(), "\n");
     rows.pop_back();
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(run.area.NX) + 1);
-    EXPECT_EQ(rows[0].substr(0, 14), run.area.IUNIT == 2 ? "x [m],x [m],EN" : "x [m],x [ft],E");
-    const std::vector<std::string> report = report_rows(source(ex.report), run.area.NX);
-    for (int k = 1; k <= run.area.NX; ++k) {
+    const int nx = run.result.area.NX;
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(nx) + 1);
+    // Each column once, plain, with its unit; feet only for an English case.
+    EXPECT_EQ(rows[0], std::string(english ? "x [ft],x [m]," : "x [m],") +
+                           "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,"
+                           "CURB [A/m2],RHOB [C/m3],status");
+    const std::vector<std::string> report = report_rows(source(ex.report), nx);
+    const int o = english ? 1 : 0;  // columns after the position(s) start here + 1
+    for (int k = 1; k <= nx; ++k) {
       const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
-      ASSERT_EQ(f.size(), 11u);
+      ASSERT_EQ(f.size(), static_cast<std::size_t>(10 + o));
       const std::string& row = report[static_cast<std::size_t>(k - 1)];
-      const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i)]); };
-      EXPECT_EQ(fmt_real(value(1), 8, 2), row.substr(1, 8));
-      EXPECT_EQ(fmt_real(value(2), 8, 2), row.substr(9, 8));
-      EXPECT_EQ(fmt_real(value(3), 8, 2), row.substr(17, 8));
-      EXPECT_EQ(fmt_real(value(4), 9, 2), row.substr(25, 9));
-      EXPECT_EQ(fmt_int(std::stoll(f[5]), 8), row.substr(34, 8));
-      EXPECT_EQ(fmt_int(std::stoll(f[7]), 4), row.substr(55, 4));
-      EXPECT_EQ(fmt_exp(value(8), 10, 3), row.substr(61, 10));
-      EXPECT_EQ(fmt_exp(value(9), 10, 3), row.substr(71, 10));
+      const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i + o)]); };
+      EXPECT_EQ(fmt_real(std::stod(f[0]), 8, 2), row.substr(1, 8));  // in the case's unit
+      EXPECT_EQ(fmt_real(value(1), 8, 2), row.substr(9, 8));
+      EXPECT_EQ(fmt_real(value(2), 8, 2), row.substr(17, 8));
+      EXPECT_EQ(fmt_real(value(3), 9, 2), row.substr(25, 9));
+      EXPECT_EQ(fmt_int(std::stoll(f[static_cast<std::size_t>(4 + o)]), 8), row.substr(34, 8));
+      EXPECT_EQ(fmt_int(std::stoll(f[static_cast<std::size_t>(6 + o)]), 4), row.substr(55, 4));
+      EXPECT_EQ(fmt_exp(value(7), 10, 3), row.substr(61, 10));
+      EXPECT_EQ(fmt_exp(value(8), 10, 3), row.substr(71, 10));
       // every stored value reads back exactly
-      EXPECT_EQ(static_cast<real>(value(3)), run.out.EENH(k));
-      EXPECT_EQ(static_cast<real>(value(6)), run.out.TTR(k));
-      EXPECT_EQ(static_cast<real>(value(9)), run.out.RHOB(k));
-      const bool zero_field = run.out.IBND(k) == 0;
-      EXPECT_EQ(f[10], zero_field ? "zero field" : "ok");
+      EXPECT_EQ(static_cast<real>(value(2)), run.result.out.EENH(k));
+      EXPECT_EQ(static_cast<real>(value(5)), run.result.out.TTR(k));
+      EXPECT_EQ(static_cast<real>(value(8)), run.result.out.RHOB(k));
+      const bool zero_field = run.result.out.IBND(k) == 0;
+      EXPECT_EQ(f.back(), zero_field ? "zero field" : "ok");
     }
   }
 }
 
-TEST(Exports, JsonCarriesTheCaseBundlesAndPoints) {
+TEST(Exports, JsonCarriesTheCaseBundlesPointsAndCheck) {
   const CaseRun run = run_case_file(source("examples/bipole.dat"));
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   std::ostringstream text;
-  write_json(run, text);
+  write_json(run, Limits{25.0, 30.0}, nullptr, text);
   const nlohmann::json doc = nlohmann::json::parse(text.str());
   EXPECT_EQ(doc["case"]["units"], "metric");
   EXPECT_EQ(doc["case"]["bundles"].size(), 2u);
   EXPECT_EQ(doc["case"]["bundles"][1]["name"], "NEG");
   EXPECT_EQ(doc["case"]["bundles"][1]["kv"].get<double>(), -500.0);
+  EXPECT_EQ(doc["case"]["ground_row_cut_at_100"], false);
   ASSERT_EQ(doc["bundles"].size(), 2u);
-  EXPECT_EQ(doc["bundles"][0]["Q_C_per_m"].get<float>(), run.b.Q(1));
-  EXPECT_EQ(doc["bundles"][0]["VON_kv"].get<float>(), run.VON(1));
+  EXPECT_EQ(doc["bundles"][0]["Q_C_per_m"].get<float>(), run.result.b.Q(1));
+  EXPECT_EQ(doc["bundles"][0]["VON_kv"].get<float>(), run.result.VON(1));
   EXPECT_NEAR(doc["bundles"][0]["DEQ_m"].get<double>(), 0.426, 5e-5);
   // the gradient at which the onset voltage is reached: 15 kV/cm x 500 / VON
   EXPECT_NEAR(doc["bundles"][0]["surface_gradient_kv_per_cm"].get<double>(),
-              15.0 * 500.0 / run.VON(1), 1e-4);
+              15.0 * 500.0 / run.result.VON(1), 1e-4);
   ASSERT_EQ(doc["points"].size(), 61u);
   for (int k = 1; k <= 61; ++k) {
     const nlohmann::json& p = doc["points"][static_cast<std::size_t>(k - 1)];
-    EXPECT_EQ(p["EENH_kv_per_m"].get<float>(), run.out.EENH(k));
-    EXPECT_EQ(p["CURG_na_per_m2"].get<float>(), run.out.CURG(k));
-    EXPECT_EQ(p["IONG_ions_per_cm3"].get<int>(), run.out.IONG(k));
-    EXPECT_EQ(p["IBND"].get<int>(), run.out.IBND(k));
+    EXPECT_EQ(p["EENH_kv_per_m"].get<float>(), run.result.out.EENH(k));
+    EXPECT_EQ(p["CURG_na_per_m2"].get<float>(), run.result.out.CURG(k));
+    EXPECT_EQ(p["IONG_ions_per_cm3"].get<int>(), run.result.out.IONG(k));
+    EXPECT_EQ(p["IBND"].get<int>(), run.result.out.IBND(k));
   }
   EXPECT_EQ(doc["points"][30]["status"], "zero field");
+  EXPECT_EQ(doc["check"]["field_verdict"], "holds");
+  EXPECT_EQ(doc["check"]["current_verdict"], "EXCEEDED");
+  EXPECT_FALSE(doc.contains("clearance"));
   EXPECT_TRUE(doc["warnings"].is_array());
+}
+
+TEST(Exports, JsonNumbersAreTheShortestThatReadBack) {
+  // 1.8 cm2/(V s) is stored as 1.8e-4 m2/(V s) and scaled back to the float
+  // nearest 1.8: written as 1.8, not as that float's double expansion.
+  const CaseRun run = run_case_file(source("examples/bipole.dat"));
+  std::ostringstream text;
+  write_json(run, Limits{}, nullptr, text);
+  const std::string json = text.str();
+  EXPECT_NE(json.find("\"negative\": 1.8\n"), std::string::npos) << json.substr(0, 900);
+  EXPECT_NE(json.find("\"increment\": 0.1,"), std::string::npos);
+  EXPECT_EQ(json.find("99999"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(json);
+  for (const auto& p : doc["points"]) {  // and every value reads back to its float
+    const float x = p["x"].get<float>();
+    EXPECT_EQ(static_cast<float>(p["x"].get<double>()), x);
+  }
 }
 
 TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
@@ -120,7 +147,7 @@ TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
   const CaseRun run = run_case_stream(in, "latin1.dat");
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   std::ostringstream text;
-  write_json(run, text);
+  write_json(run, Limits{}, nullptr, text);
   const nlohmann::json doc = nlohmann::json::parse(text.str());
   EXPECT_EQ(doc["case"]["titles"][0],
             "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte

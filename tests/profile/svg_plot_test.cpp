@@ -1,6 +1,7 @@
 // The SVG profile plot: a well-formed document for any input (odd sizes,
 // non-finite values, hostile text), nice tick values, limit lines inside
-// their panel, bundle marks and names, gaps at non-finite points.
+// their panel, bundle marks and names, gaps at non-finite points, crosses at
+// points without a result, long titles shown whole within the page.
 #include "profile/svg_plot.h"
 
 #include <gtest/gtest.h>
@@ -14,82 +15,68 @@
 #include <string>
 #include <vector>
 
+#include "xml_parse.h"
+
 namespace ionbelt {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Checks what a browser's XML parser needs from the elements emitted here:
-// root <svg ...> ... </svg>, every start tag closed in order, quoted
-// attribute values and text free of '<' and of '&' outside an entity, no
-// control characters, valid UTF-8.
+// Parses the document strictly with libxml2 (no recovery, no network) and
+// checks that its root is <svg> in the SVG namespace.
 ::testing::AssertionResult well_formed(const std::string& doc) {
-  if (doc.rfind("<svg", 0) != 0) return ::testing::AssertionFailure() << "does not start with <svg";
-  std::string trimmed = doc;
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) {
-    trimmed.pop_back();
+  std::string error;
+  const test::XmlDoc parsed = test::parse_xml(doc, error);
+  if (!parsed) return ::testing::AssertionFailure() << "not well-formed: " << error;
+  const xmlNode* root = xmlDocGetRootElement(parsed.get());
+  if (root == nullptr || xmlStrcmp(root->name, reinterpret_cast<const xmlChar*>("svg")) != 0) {
+    return ::testing::AssertionFailure() << "root element is not svg";
   }
-  if (trimmed.size() < 6 || trimmed.compare(trimmed.size() - 6, 6, "</svg>") != 0) {
-    return ::testing::AssertionFailure() << "does not end with </svg>";
+  if (root->ns == nullptr || xmlStrcmp(root->ns->href, reinterpret_cast<const xmlChar*>(
+                                                           "http://www.w3.org/2000/svg")) != 0) {
+    return ::testing::AssertionFailure() << "root element not in the SVG namespace";
   }
-  static const std::regex entity("^&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
-  std::vector<std::string> open;
-  bool root_closed = false;
-  for (std::size_t i = 0; i < doc.size();) {
-    const auto c = static_cast<unsigned char>(doc[i]);
-    if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') {
-      return ::testing::AssertionFailure() << "control character at " << i;
-    }
-    if (c >= 0x80) {  // one UTF-8 sequence
-      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-      bool ok = length > 0 && c <= 0xF4 && i + length <= doc.size();
-      for (std::size_t k = 1; ok && k < length; ++k) {
-        ok = (static_cast<unsigned char>(doc[i + k]) & 0xC0) == 0x80;
-      }
-      if (!ok) return ::testing::AssertionFailure() << "invalid UTF-8 at " << i;
-      i += length;
-      continue;
-    }
-    if (c == '&' && !std::regex_search(doc.substr(i, 12), entity)) {
-      return ::testing::AssertionFailure() << "bare & at " << i;
-    }
-    if (c != '<') {
-      ++i;
-      continue;
-    }
-    if (root_closed) return ::testing::AssertionFailure() << "element after the root";
-    // A tag: scan to its '>' outside quotes.
-    std::size_t j = i + 1;
-    bool quoted = false;
-    for (; j < doc.size() && (quoted || doc[j] != '>'); ++j) {
-      if (doc[j] == '"') quoted = !quoted;
-      if (quoted &&
-          (doc[j] == '<' || (doc[j] == '&' && !std::regex_search(doc.substr(j, 12), entity)))) {
-        return ::testing::AssertionFailure() << "bad character in attribute at " << j;
-      }
-    }
-    if (j == doc.size()) return ::testing::AssertionFailure() << "unterminated tag at " << i;
-    const std::string tag = doc.substr(i + 1, j - i - 1);
-    const bool closing = !tag.empty() && tag[0] == '/';
-    const bool empty_element = !tag.empty() && tag.back() == '/';
-    const std::string body = closing ? tag.substr(1) : tag;
-    const std::string name = body.substr(0, body.find_first_of(" \n\t/"));
-    if (closing) {
-      if (open.empty() || open.back() != name) {
-        return ::testing::AssertionFailure()
-               << "</" << name << "> closes <" << (open.empty() ? "" : open.back()) << ">";
-      }
-      open.pop_back();
-      root_closed = open.empty();
-    } else if (!empty_element) {
-      if (open.empty() && name != "svg") return ::testing::AssertionFailure() << "second root";
-      open.push_back(name);
-    }
-    i = j + 1;
-  }
-  if (!open.empty()) return ::testing::AssertionFailure() << "<" << open.back() << "> not closed";
   return ::testing::AssertionSuccess();
+}
+
+// A <text> element: position, font size and content (escaped as written).
+struct TextLine {
+  double x;
+  double y;
+  double font_size;
+  double text_length;  // textLength attribute, -1 when absent
+  std::string text;
+};
+
+// The <text> elements of class `css_class`, in document order.
+std::vector<TextLine> text_lines(const std::string& doc, const std::string& css_class) {
+  const std::regex element("<text ([^>]*class=\"" + css_class + "\"[^>]*)>([^<]*)</text>");
+  const auto number = [](const std::string& tag, const char* attribute) {
+    std::smatch m;
+    const std::regex value(std::string(" ?") + attribute + "=\"([^\"]+)\"");
+    return std::regex_search(tag, m, value) ? std::stod(m[1]) : -1.0;
+  };
+  std::vector<TextLine> found;
+  for (std::sregex_iterator it(doc.begin(), doc.end(), element), end; it != end; ++it) {
+    const std::string tag = " " + (*it)[1].str();
+    found.push_back({number(tag, " x"), number(tag, " y"), number(tag, " font-size"),
+                     number(tag, " textLength"), (*it)[2]});
+  }
+  return found;
+}
+
+// Centres of the crosses marking points without a result (class no-result):
+// the first segment of each runs from (cx - 4, cy - 4) to (cx + 4, cy + 4).
+std::vector<std::pair<double, double>> cross_centres(const std::string& doc) {
+  const std::regex cross(
+      "<path class=\"no-result\" d=\"M([-0-9.]+) ([-0-9.]+) L([-0-9.]+) ([-0-9.]+)");
+  std::vector<std::pair<double, double>> found;
+  for (std::sregex_iterator it(doc.begin(), doc.end(), cross), end; it != end; ++it) {
+    found.push_back({0.5 * (std::stod((*it)[1]) + std::stod((*it)[3])),
+                     0.5 * (std::stod((*it)[2]) + std::stod((*it)[4]))});
+  }
+  return found;
 }
 
 // Contents of the <text> elements of class `css_class`, in document order.
@@ -178,6 +165,23 @@ ProfilePlot profile(std::vector<double> x, std::vector<double> enom, std::vector
   plot.eenh = std::move(eenh);
   plot.curg = std::move(curg);
   return plot;
+}
+
+TEST(SvgPlot, TheWellFormednessCheckRejectsBrokenDocuments) {
+  const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+  const std::pair<const char*, std::string> cases[] = {
+      {"element not closed", open + "<g></svg>"},
+      {"bare ampersand", open + "<text>a & b</text></svg>"},
+      {"< in an attribute", open + "<text class=\"a<b\">x</text></svg>"},
+      {"invalid UTF-8", open + "<text>\xB0</text></svg>"},
+      {"control character", open + "<text>\x01</text></svg>"},
+      {"undefined namespace prefix", open + "<a:b/></svg>"},
+      {"second root", open + "</svg><g/>"},
+      {"root not svg", "<g xmlns=\"http://www.w3.org/2000/svg\"/>"},
+      {"svg outside the SVG namespace", "<svg/>"},
+  };
+  for (const auto& [what, doc] : cases) EXPECT_FALSE(well_formed(doc)) << what;
+  EXPECT_TRUE(well_formed(open + "<text>&#176; &amp; \xC2\xB0</text></svg>"));
 }
 
 TEST(SvgPlot, AnyProfileGivesAWellFormedDocumentWithoutNonFiniteNumbers) {
@@ -364,6 +368,149 @@ TEST(SvgPlot, NonFinitePointsLeaveGapsAndNothingLeavesTheFrame) {
       EXPECT_GE(py, panel[index].top - 0.01) << name;
       EXPECT_LE(py, panel[index].bottom + 0.01) << name;
     }
+  }
+}
+
+TEST(SvgPlot, PointsWithoutAResultAreCrossedOnTheZeroLineOfBothPanels) {
+  struct Case {
+    const char* what;
+    ProfilePlot plot;
+    std::vector<double> crossed_x;  // ground positions expected to be crossed
+  };
+  ProfilePlot two_missing = bipole();  // x from -30 (index 0) to 30 m
+  for (const int i : {10, 35}) {
+    two_missing.enom[i] = two_missing.eenh[i] = two_missing.curg[i] = kNaN;
+    two_missing.missing_x.push_back(two_missing.x[i]);
+  }
+  // All values positive: zero is on the bottom edge of both frames.
+  ProfilePlot positive = profile({0, 1, 2, 3}, {1, kNaN, 2, 3}, {2, kNaN, 4, 6}, {5, kNaN, 1, 1});
+  positive.missing_x = {1.0};
+  ProfilePlot non_finite_only = bipole();
+  non_finite_only.missing_x = {kNaN, kInf};
+  const Case cases[] = {
+      {"none", bipole(), {}},
+      {"two inside the profile", two_missing, {-20.0, 5.0}},
+      {"zero line on the frame edge", positive, {1.0}},
+      {"non-finite positions are left out", non_finite_only, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string doc = render_svg(c.plot);
+    EXPECT_TRUE(well_formed(doc));
+    const bool any = !c.crossed_x.empty();
+    EXPECT_EQ(count(doc, ">no result</text>"), any ? 1u : 0u);
+    const std::vector<std::pair<double, double>> centres = cross_centres(doc);
+    ASSERT_EQ(centres.size(), 2 * c.crossed_x.size());
+    const std::vector<Frame> panel = frames(doc);
+    const std::vector<double> zero = attribute_values(doc, "class=\"zero-line\"", "y1");
+    const double lo = c.plot.x.front();
+    const double hi = c.plot.x.back();
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+      const Frame& frame = panel[k < c.crossed_x.size() ? 0 : 1];
+      const double x = c.crossed_x[k % c.crossed_x.size()];
+      const auto [cx, cy] = centres[k];
+      EXPECT_NEAR(cx, frame.left + (x - lo) / (hi - lo) * (frame.right - frame.left), 0.01);
+      EXPECT_GE(cy - 4.0, frame.top);
+      EXPECT_LE(cy + 4.0, frame.bottom);
+      if (zero.size() == 2) {
+        EXPECT_NEAR(cy, zero[k < c.crossed_x.size() ? 0 : 1], 0.01);
+      }
+    }
+  }
+  // The values there are not drawn: each series has a gap at both points.
+  const std::string doc = render_svg(two_missing);
+  for (const char* series : {"series-enom", "series-eenh", "series-curg"}) {
+    EXPECT_EQ(count(series_path(doc, series), "M"), 3u) << series;
+  }
+}
+
+// Title of `n` characters: words of 7 wide capitals (W and M alternating)
+// separated by blanks when `blanks`, and one & at position 20.
+std::string wide_title(std::size_t n, bool blanks) {
+  std::string title;
+  for (std::size_t i = 0; i < n; ++i) {
+    title += blanks && i % 8 == 7 ? ' ' : i == 20 ? '&' : "WM"[i % 2];
+  }
+  return title;
+}
+
+// Titles of a case file have up to 68 characters: these must fit whole in
+// a font of at least 11 px; longer text (only through the API) is squeezed.
+TEST(SvgPlot, LongTitlesAreShownWholeWithinThePage) {
+  constexpr double kPageWidth = 960.0;
+  // Upper bound on the advance of these characters in the fonts named (bold
+  // W of DejaVu Sans: 1.10 em).
+  constexpr double kWidestEm = 1.12;
+  struct Case {
+    const char* what;
+    std::string title;
+    std::string subtitle;
+    std::size_t title_lines;
+    std::size_t subtitle_lines;
+    bool squeezed;  // set in the smallest font and squeezed to the page width
+  };
+  const Case cases[] = {
+      {"short title: one line at the full size", "Bipole 500 kV", "fair weather", 1, 1, false},
+      {"68 wide letters with blanks", wide_title(68, true), "fair weather", 2, 1, false},
+      {"68 wide letters without a blank", wide_title(68, false), "", 1, 0, false},
+      {"short word, then 63 wide letters", "Line " + wide_title(63, false), "", 2, 0, false},
+      {"title and subtitle both wrapped", wide_title(68, true), wide_title(120, true), 2, 2, false},
+      {"120 letters without a blank", wide_title(120, false), "", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfilePlot plot = bipole();
+    plot.title = c.title;
+    plot.subtitle = c.subtitle;
+    plot.bundles = {{-6.0, "POS "}, {-5.5, "POS2"}, {-5.0, "POS3"}};  // three rows of names
+    const std::string doc = render_svg(plot);
+    EXPECT_TRUE(well_formed(doc));
+    EXPECT_EQ(doc.find("textLength") != std::string::npos, c.squeezed);
+
+    std::vector<TextLine> header;
+    for (const char* css_class : {"title", "subtitle"}) {
+      const std::vector<TextLine> lines = text_lines(doc, css_class);
+      const std::string& whole = css_class == std::string("title") ? c.title : c.subtitle;
+      ASSERT_EQ(lines.size(), css_class == std::string("title") ? c.title_lines : c.subtitle_lines);
+      std::string joined;
+      for (const TextLine& line : lines) {
+        joined += (joined.empty() ? "" : " ") + line.text;
+        const std::size_t characters = line.text.size() - 4 * count(line.text, "&amp;");
+        const double width = line.text_length >= 0.0
+                                 ? line.text_length
+                                 : kWidestEm * line.font_size * static_cast<double>(characters);
+        const double half = 0.5 * width;
+        EXPECT_GE(line.x - half, 0.0) << line.text;
+        EXPECT_LE(line.x + half, kPageWidth) << line.text;
+        EXPECT_GE(line.font_size, 11.0);
+        header.push_back(line);
+      }
+      std::string escaped = whole;
+      for (std::size_t at = escaped.find('&'); at != std::string::npos;
+           at = escaped.find('&', at + 1)) {
+        escaped.replace(at, 1, "&amp;");
+      }
+      EXPECT_EQ(joined, escaped);
+    }
+    if (c.title_lines == 1 && c.title.size() < 20) {
+      EXPECT_EQ(header.front().font_size, 17.0);
+    }
+
+    // Lines one below the other, then the legend, then three rows of bundle
+    // names (baselines 5, 17 and 29 px above the frame, 11 px font).
+    for (std::size_t k = 1; k < header.size(); ++k) {
+      EXPECT_GE(header[k].y - header[k - 1].y, header[k].font_size) << k;
+    }
+    const double legend_y = attribute_values(doc, "text-anchor=\"start\"", "y").front();
+    EXPECT_LE(header.back().y + 4.0, legend_y - 13.0);
+    const std::vector<Frame> panel = frames(doc);
+    EXPECT_LE(legend_y + 4.0, panel[0].top - 29.0 - 11.0);
+    // The page grows with what moved down: the axis label stays on it.
+    const double height = attribute_values(doc, "xmlns=", "height").front();
+    std::smatch label;
+    ASSERT_TRUE(std::regex_search(
+        doc, label, std::regex("<text x=\"[^\"]*\" y=\"([0-9.]+)\"[^>]*>Ground position")));
+    EXPECT_LE(std::stod(label[1]) + 5.0, height);
   }
 }
 
