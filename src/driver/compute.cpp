@@ -55,8 +55,8 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
   c.metric = area;
   std::ostringstream console, report;
   Nearest carry;  // the nearest bundle, carried from part to part of a long row
-  c.steps = EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.max_steps,
-                 &carry);
+  c.steps =
+      EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics, &carry);
   if (english) {
     metric_to_english(area);
   }
@@ -76,7 +76,7 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
     OUT out{};
     PointStatuses status{};
     c.steps +=
-        EFLD(part, b, out, console, report, &status, options.threads, options.max_steps, &carry);
+        EFLD(part, b, out, console, report, &status, options.threads, options.numerics, &carry);
     append_points(part, back, out, status, c.points);
   }
   c.console = console.str();

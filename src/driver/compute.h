@@ -21,10 +21,10 @@ namespace ionbelt {
 void store_constants(B& b);
 
 struct ComputeOptions {
-  Threads threads;            // threads for the flux lines (results do not depend on it)
-  int max_steps = kMaxSteps;  // steps a flux line may take (the program's 5000)
-  std::vector<real> ground;   // when not empty, replaces the case's ground row
-                              // [case units]; any number of positions
+  Threads threads;           // threads for the flux lines (results do not depend on it)
+  Numerics numerics;         // step limit and iteration (the program's by default)
+  std::vector<real> ground;  // when not empty, replaces the case's ground row
+                             // [case units]; any number of positions
 };
 
 // One ground point's results, in metric units as the report prints them.

@@ -27,14 +27,16 @@ namespace {
 
 // Below this estimate of the work (steps x bundles over all points) a case
 // runs on one thread: starting threads would cost more than they save.
-constexpr double kParallelWork = 20000.0;
+constexpr double kParallelWork = 100000.0;
 
 // Working storage of one thread.
 struct Worker {
-  Worker(const B& shared, int max_steps) : b(shared), trace(max_steps), work(max_steps) {}
+  Worker(const B& shared, const Numerics& limits)
+      : b(shared), trace(limits.max_steps), work(limits.max_steps), numerics(limits) {}
   B b;  // constants and charges, and this thread's evaluation fields
   FluxTrace trace;
   SpaceChargeWork work;
+  Numerics numerics;
   std::ostringstream console;
   std::ostringstream report;
 };
@@ -101,7 +103,7 @@ void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near,
         break;
       }
       close_line(area, near, w.trace);
-      run.status = space_charge(k, w.trace.line, area, w.b, w.work, out, w.report);
+      run.status = space_charge(k, w.trace.line, area, w.b, w.work, out, w.report, w.numerics);
       break;
   }
   run.end = near;
@@ -134,14 +136,15 @@ int threads_for(const AREA& area, Threads threads, int max_steps) {
 }  // namespace
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status, Threads threads, int max_steps, Nearest* carried) {
+                  PointStatuses* status, Threads threads, const Numerics& numerics,
+                  Nearest* carried) {
   Nearest fresh;
   Nearest& carry = carried != nullptr ? *carried : fresh;
   const LineCharges lines = line_charges(area, b);
-  const int count = threads_for(area, threads, max_steps);
+  const int count = threads_for(area, threads, numerics.max_steps);
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < count; ++i) {
-    workers.push_back(std::make_unique<Worker>(b, max_steps));
+    workers.push_back(std::make_unique<Worker>(b, numerics));
   }
   std::vector<PointRun> runs(static_cast<std::size_t>(area.NX) + 1);
   const auto run_of = [&runs](int k) -> PointRun& { return runs[static_cast<std::size_t>(k)]; };

@@ -25,11 +25,12 @@ namespace ionbelt {
 // for every thread count. The evaluation fields of B (XV .. EY) are scratch
 // and hold no meaning afterwards.
 //
-// A flux line may take `max_steps` steps (the program's 5000). `carry`, when
+// `numerics` sets the step limit of a flux line and the convergence band and
+// passes of the space-charge iteration (the program's 5000, 0.05 %, 100). `carry`, when
 // given, is the nearest-bundle state before point 1 and receives the state
 // after point NX, so that a longer ground row can run in parts of 100 points.
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
-                  PointStatuses* status = nullptr, Threads threads = {}, int max_steps = kMaxSteps,
-                  Nearest* carry = nullptr);
+                  PointStatuses* status = nullptr, Threads threads = {},
+                  const Numerics& numerics = {}, Nearest* carry = nullptr);
 
 }  // namespace ionbelt

@@ -12,6 +12,15 @@ namespace ionbelt {
 
 constexpr int kMaxSteps = 5000;  // the program's step limit of one trace
 
+// The limits of the numerics: the program's values, which the companion tool
+// may change for its own runs (longer flux lines, a tighter iteration).
+struct Numerics {
+  int max_steps = kMaxSteps;  // steps a flux line may take
+  real ratio_low = 0.9995f;   // the space-charge iteration has converged when the
+  real ratio_high = 1.0005f;  // voltage ratio lies in [ratio_low, ratio_high]
+  int max_passes = 100;       // passes of the iteration at most
+};
+
 struct FluxLine {
   // Room for max_steps steps and the closing segment.
   explicit FluxLine(int max_steps = kMaxSteps) : ENPATH(max_steps + 1), TAUPATH(max_steps + 1) {}

@@ -14,10 +14,7 @@
 namespace ionbelt {
 namespace {
 
-constexpr real kRhoStart = 1e-8f;  // first guess of the bundle-surface density [C/m3]
-constexpr int kMaxPasses = 100;
-constexpr real kRatioLow = 0.9995f;  // convergence band of the voltage ratio (0.05 %)
-constexpr real kRatioHigh = 1.0005f;
+constexpr real kRhoStart = 1e-8f;               // first guess of the bundle-surface density [C/m3]
 constexpr real kKilo = 0.001f;                  // V/m -> kV/m
 constexpr real kNano = 1e9f;                    // A/m2 -> nA/m2
 constexpr real kIonsPerCoulombCm3 = 6.242e12f;  // elementary charges per C, per 1e6 cm3/m3
@@ -115,7 +112,8 @@ real transit_time(const FluxLine& line, real STEP, const SpaceChargeWork& work) 
 }  // namespace
 
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
-                         SpaceChargeWork& work, OUT& out, std::ostream& report) {
+                         SpaceChargeWork& work, OUT& out, std::ostream& report,
+                         const Numerics& numerics) {
   const int i = line.INEAR;
   if (line.VBND == 0.0f) {
     no_corona(k, line, out);  // a grounded conductor: no polarity applies
@@ -149,13 +147,13 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
     const double a = 2.0 * D(RHO) * D(ESUB);
     const double sum = field_pass(line, a, D(work.EON) * D(b.EPS0), scale, work);
     const real RATIO = voltage_ratio(line, area.STEP, sum, work);
-    if (kRatioLow <= RATIO && RATIO <= kRatioHigh) {
+    if (numerics.ratio_low <= RATIO && RATIO <= numerics.ratio_high) {
       break;
     }
     RHO = store(D(RHO) / (D(RATIO) * D(RATIO)));
-    if (ITER == kMaxPasses) {
+    if (ITER == numerics.max_passes) {
       report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " CONVERGENCE WAS GT .05 %"
-             << " AFTER 100 INTEGRATIONS ***" << kFileEol;
+             << " AFTER " << numerics.max_passes << " INTEGRATIONS ***" << kFileEol;
       status = PointStatus::NotConverged;
       break;
     }

@@ -26,6 +26,7 @@ struct SpaceChargeWork {
 // ground point k. A warning line goes to `report` when 100 passes do not converge.
 // Returns Ok, NoCorona or NotConverged.
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
-                         SpaceChargeWork& work, OUT& out, std::ostream& report);
+                         SpaceChargeWork& work, OUT& out, std::ostream& report,
+                         const Numerics& numerics = {});
 
 }  // namespace ionbelt

@@ -15,6 +15,11 @@
 namespace ionbelt {
 namespace {
 
+// A length in the case's unit in metres.
+double read_metres(const AREA& read, double length) {
+  return read.IUNIT == 2 ? length : length / D(kMetresToFeet);
+}
+
 constexpr double kLongestLine = 500.0;  // flux-line length the default step limit allows [m]
 
 }  // namespace
@@ -30,22 +35,37 @@ int default_max_steps(const AREA& read) {
 
 const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
 
-void compute_raised(CaseRun& run, double raise_m) {
-  run.raise_m = raise_m;
-  AREA area = run.read;
-  // The raise is added in the case's own unit.
-  const double raise = area.IUNIT == 2 ? raise_m : raise_m * D(kMetresToFeet);
-  for (int i = 1; i <= area.NB; ++i) {
-    area.YB(i) = store(D(area.YB(i)) + raise);
-  }
+double metres_in_case_unit(const AREA& read, double metres) {
+  return read.IUNIT == 2 ? metres : metres * D(kMetresToFeet);
+}
+
+void compute_edited(CaseRun& run, const CaseEdit& edit) {
+  run.edit = edit;
+  run.raise_m = read_metres(run.read, edit.raise);
+  const AREA area = apply_edit(run.read, edit);
   ComputeOptions options;
   options.threads = run.settings.threads;
-  options.max_steps = run.max_steps;
+  options.numerics.max_steps = run.max_steps;
+  options.numerics.ratio_low = store(1.0 - D(run.settings.ratio_band));
+  options.numerics.ratio_high = store(1.0 + D(run.settings.ratio_band));
+  options.numerics.max_passes = run.settings.max_passes;
   if (run.settings.ground) {
     const GroundSpec& g = *run.settings.ground;
     ground_row(g.from, g.to, g.step, static_cast<std::size_t>(-1), options.ground);
   }
   run.result = compute_case(area, options);
+  run.edge.clear();
+  if (run.settings.row_edge) {
+    const real X = store(std::fabs(*run.settings.row_edge));
+    options.ground = {store(-D(X)), X};
+    run.edge = compute_case(area, options).points;
+  }
+}
+
+void compute_raised(CaseRun& run, double raise_m) {
+  CaseEdit edit = run.base;
+  edit.raise = metres_in_case_unit(run.read, raise_m);
+  compute_edited(run, edit);
 }
 
 CaseRun run_case_file(const std::string& path, const RunSettings& settings) {
@@ -75,7 +95,11 @@ CaseRun run_case_stream(std::istream& in, const std::string& name, const RunSett
   run.outcome = CaseOutcome::Ran;
   run.ground_cut = reading.ground_cut && !settings.ground;
   run.max_steps = settings.max_steps.value_or(default_max_steps(run.read));
-  compute_raised(run, 0.0);
+  const Onsets onsets = resolve_onsets(run.read, settings.weather);
+  run.base.onset_pos = onsets.pos;
+  run.base.onset_neg = onsets.neg;
+  run.notes = onsets.notes;
+  compute_edited(run, run.base);
   return run;
 }
 

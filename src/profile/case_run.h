@@ -11,6 +11,8 @@
 
 #include "driver/compute.h"
 #include "model/records.h"
+#include "profile/case_edit.h"
+#include "profile/weather.h"
 
 namespace ionbelt {
 
@@ -29,6 +31,10 @@ struct RunSettings {
   Threads threads;
   std::optional<int> max_steps;      // default: default_max_steps of the case
   std::optional<GroundSpec> ground;  // replaces the case's ground row
+  Weather weather;                   // onset gradients for weather and altitude
+  std::optional<double> row_edge;    // X: also compute the ground points -X and +X [case unit]
+  real ratio_band = 0.0005f;         // the iteration converges within 1 +/- this
+  int max_passes = 100;              // passes of the iteration at most
 };
 
 constexpr int kMaxStepsCeiling = 10000000;  // largest step limit the companion uses
@@ -44,9 +50,14 @@ struct CaseRun {
   AREA read{};                        // the case as read (case units)
   bool ground_cut = false;            // its own ground row was cut at 100 positions
   RunSettings settings;               // as run
+  std::vector<std::string> notes;     // what the settings found worth saying about the case
   int max_steps = kMaxSteps;          // the step limit used
+  CaseEdit base;                      // the changes the settings make (onset gradients)
+  CaseEdit edit;                      // the changes of this run: base, and a study's
   double raise_m = 0.0;               // uniform raise of all bundle heights [m]
   Computation result;                 // when Ran
+  std::vector<PointResult> edge;      // the row-edge points -X and +X, when asked
+  std::vector<double> error_pct;      // per point: estimated error of an accuracy run [%]
 };
 
 // Reads, checks and computes the case in `path`.
@@ -56,9 +67,16 @@ CaseRun run_case_file(const std::string& path, const RunSettings& settings = {})
 CaseRun run_case_stream(std::istream& in, const std::string& name,
                         const RunSettings& settings = {});
 
-// Computes a case already read again, with every bundle raised by raise_m
-// metres (added in the case's own unit, a metre taken as 3.28 feet).
+// Computes a case already read again with `edit` (which replaces the run's
+// edit; start from run.base to keep the settings' onset gradients).
+void compute_edited(CaseRun& run, const CaseEdit& edit);
+
+// The same with every bundle raised by raise_m metres (added in the case's own
+// unit, a metre taken as 3.28 feet) over the settings' changes.
 void compute_raised(CaseRun& run, double raise_m);
+
+// A raise in metres in the case's length unit.
+double metres_in_case_unit(const AREA& read, double metres);
 
 // Length unit of the case: "m" or "ft".
 const char* case_unit(const AREA& area);

@@ -43,18 +43,23 @@ PointState point_state(const PointResult& p) {
   return p.status == PointStatus::Ok ? PointState::Ok : PointState::NoCorona;
 }
 
-std::vector<PointState> point_states(const CaseRun& run) {
+bool charges_finite(const CaseRun& run) {
   const Computation& c = run.result;
-  bool charges_finite = true;
+  bool finite_charges = true;
   for (int i = 1; i <= c.metric.NB; ++i) {
     // CK x Q as the field evaluation stores it: 3e38 kV gives a finite Q
     // whose product with CK is beyond single precision.
     const real CKQ = store(D(c.b.CK) * D(c.b.Q(i)));
-    charges_finite = charges_finite && finite(CKQ) && finite(c.metric.DEQ(i));
+    finite_charges = finite_charges && finite(CKQ) && finite(c.metric.DEQ(i));
   }
+  return finite_charges;
+}
+
+std::vector<PointState> point_states(const CaseRun& run) {
+  const bool finite_charges = charges_finite(run);
   std::vector<PointState> states;
-  for (const PointResult& p : c.points) {
-    states.push_back(charges_finite ? point_state(p) : PointState::NotFinite);
+  for (const PointResult& p : run.result.points) {
+    states.push_back(finite_charges ? point_state(p) : PointState::NotFinite);
   }
   return states;
 }
@@ -95,12 +100,13 @@ const char* verdict_name(Verdict verdict) {
   return "-";
 }
 
-Extremes check_limits(const CaseRun& run, const Limits& limits) {
+namespace {
+
+Extremes check_points(const std::vector<PointResult>& points, bool finite_charges,
+                      const Limits& limits) {
   Extremes e;
-  const std::vector<PointState> states = point_states(run);
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    const PointResult& p = run.result.points[i];
-    const PointState state = states[i];
+  for (const PointResult& p : points) {
+    const PointState state = finite_charges ? point_state(p) : PointState::NotFinite;
     if (state == PointState::Ok || state == PointState::Unconverged) {
       e.any_corona = true;
     }
@@ -125,6 +131,19 @@ Extremes check_limits(const CaseRun& run, const Limits& limits) {
   e.field_verdict = verdict(limits.max_field, e.any_result, e.field, e.without_result());
   e.current_verdict = verdict(limits.max_current, e.any_result, e.current, e.without_result());
   return e;
+}
+
+}  // namespace
+
+Extremes check_limits(const CaseRun& run, const Limits& limits) {
+  return check_points(run.result.points, charges_finite(run), limits);
+}
+
+Extremes check_edge(const CaseRun& run, const Limits& limits) {
+  if (run.edge.empty()) {
+    return Extremes{};  // no row edge asked: nothing to judge
+  }
+  return check_points(run.edge, charges_finite(run), limits);
 }
 
 }  // namespace ionbelt

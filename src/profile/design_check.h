@@ -69,4 +69,11 @@ struct Extremes {
 
 Extremes check_limits(const CaseRun& run, const Limits& limits);
 
+// The same over the row-edge points of the run (-X and +X).
+Extremes check_edge(const CaseRun& run, const Limits& limits);
+
+// True when the case's line charges and equivalent diameters are finite (see
+// point_states).
+bool charges_finite(const CaseRun& run);
+
 }  // namespace ionbelt

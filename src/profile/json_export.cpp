@@ -71,7 +71,20 @@ Json settings(const CaseRun& run) {
     const GroundSpec& g = *run.settings.ground;
     ground = {{"from", num(g.from)}, {"to", num(g.to)}, {"step", num(g.step)}};
   }
-  return {{"max_steps", run.max_steps}, {"ground", ground}, {"raise_m", run.raise_m}};
+  const Weather& w = run.settings.weather;
+  const AREA& used = run.result.area;
+  return {{"max_steps", run.max_steps},
+          {"ground", ground},
+          {"raise_m", run.raise_m},
+          {"increment", num(used.STEP)},
+          {"onset_gradient_kv_per_cm",
+           {{"positive", num(kv_per_cm(used.EONP))}, {"negative", num(kv_per_cm(used.EONN))}}},
+          {"weather",
+           {{"onset", {{"positive", opt(w.onset_pos)}, {"negative", opt(w.onset_neg)}}},
+            {"peek_surface_factor", {{"positive", opt(w.peek_pos)}, {"negative", opt(w.peek_neg)}}},
+            {"air_density", opt(w.air_density)},
+            {"saturated", w.saturated}}},
+          {"row_edge", opt(run.settings.row_edge)}};
 }
 
 Json bundle_results(const CaseRun& run) {
@@ -89,22 +102,28 @@ Json bundle_results(const CaseRun& run) {
   return bundles;
 }
 
+Json point_json(const PointResult& p, PointState state) {
+  return {{"x", num(p.x)},
+          {"x_m", num(p.x_m)},
+          {"ENOM_kv_per_m", num(p.ENOM)},
+          {"EENH_kv_per_m", num(p.EENH)},
+          {"CURG_na_per_m2", num(p.CURG)},
+          {"IONG_ions_per_cm3", p.IONG},
+          {"TTR_s", num(p.TTR)},
+          {"IBND", p.IBND},
+          {"CURB_a_per_m2", num(p.CURB)},
+          {"RHOB_c_per_m3", num(p.RHOB)},
+          {"status", state_name(state)}};
+}
+
 Json point_results(const CaseRun& run) {
   Json points = Json::array();
   const std::vector<PointState> states = point_states(run);
   for (std::size_t i = 0; i < states.size(); ++i) {
-    const PointResult& p = run.result.points[i];
-    points.push_back({{"x", num(p.x)},
-                      {"x_m", num(p.x_m)},
-                      {"ENOM_kv_per_m", num(p.ENOM)},
-                      {"EENH_kv_per_m", num(p.EENH)},
-                      {"CURG_na_per_m2", num(p.CURG)},
-                      {"IONG_ions_per_cm3", p.IONG},
-                      {"TTR_s", num(p.TTR)},
-                      {"IBND", p.IBND},
-                      {"CURB_a_per_m2", num(p.CURB)},
-                      {"RHOB_c_per_m3", num(p.RHOB)},
-                      {"status", state_name(states[i])}});
+    points.push_back(point_json(run.result.points[i], states[i]));
+    if (i < run.error_pct.size()) {
+      points.back()["error_pct"] = run.error_pct[i] >= 0.0 ? Json(run.error_pct[i]) : Json(nullptr);
+    }
   }
   return points;
 }
@@ -136,20 +155,62 @@ Json clearance_json(const Clearance& c) {
   return {{"outcome", outcome}, {"raise_m", c.raise_m}};
 }
 
+Json row_edge(const CaseRun& run, const Limits& limits) {
+  Json points = Json::array();
+  const bool finite_charges = charges_finite(run);
+  for (const PointResult& p : run.edge) {
+    points.push_back(point_json(p, finite_charges ? point_state(p) : PointState::NotFinite));
+  }
+  return {{"points", points}, {"check", check(check_edge(run, limits), limits)}};
+}
+
+Json accuracy_json(const Accuracy& a) {
+  return {{"requested_pct", a.requested_pct},
+          {"reached", a.reached},
+          {"halvings", a.halvings},
+          {"increment", num(a.increment)},
+          {"largest_error_pct", a.largest_pct}};
+}
+
+Json sweep_json(const CaseRun& run, const SweepSpec& spec, const std::vector<SweepRow>& rows,
+                const Limits& limits) {
+  Json table = Json::array();
+  for (const SweepRow& r : rows) {
+    Json row = {{"value", r.value}, {"check", check(r.extremes, limits)}};
+    if (run.settings.row_edge) {
+      row["row_edge_check"] = check(r.edge, limits);
+    }
+    table.push_back(row);
+  }
+  return {{"name", spec.name}, {"unit", sweep_unit(spec, run.read)},
+          {"from", spec.from}, {"to", spec.to},
+          {"step", spec.step}, {"rows", table}};
+}
+
 }  // namespace
 
-void write_json(const CaseRun& run, const Limits& limits, const Clearance* clearance,
+void write_json(const CaseRun& run, const Limits& limits, const Studies& studies,
                 std::ostream& json) {
-  const CaseRun& shown = clearance != nullptr ? clearance->raised : run;
+  const CaseRun& shown = studies.clearance != nullptr ? studies.clearance->raised : run;
   Json doc = {{"case", case_as_read(run)},
               {"settings", settings(shown)},
               {"bundles", bundle_results(shown)},
               {"points", point_results(shown)},
               {"check", check(check_limits(shown, limits), limits)}};
-  if (clearance != nullptr) {
-    doc["clearance"] = clearance_json(*clearance);
+  if (shown.settings.row_edge) {
+    doc["row_edge"] = row_edge(shown, limits);
+  }
+  if (studies.clearance != nullptr) {
+    doc["clearance"] = clearance_json(*studies.clearance);
+  }
+  if (studies.accuracy != nullptr) {
+    doc["accuracy"] = accuracy_json(*studies.accuracy);
+  }
+  if (studies.sweep != nullptr && studies.sweep_rows != nullptr) {
+    doc["sweep"] = sweep_json(run, *studies.sweep, *studies.sweep_rows, limits);
   }
   doc["warnings"] = run.messages;
+  doc["notes"] = run.notes;
   // Titles and names are bytes as the case file holds them, cut to 68 and 4
   // bytes: text that is not valid UTF-8 gets the replacement character.
   json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

@@ -7,16 +7,25 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
+#include "profile/accuracy.h"
 #include "profile/case_run.h"
 #include "profile/clearance.h"
 #include "profile/design_check.h"
+#include "profile/sweep.h"
 
 namespace ionbelt {
 
-// `clearance` may be null (not searched). When it is given, "points" and
-// "check" are those of the raised case.
-void write_json(const CaseRun& run, const Limits& limits, const Clearance* clearance,
+// The studies run on the case; each may be null (not run).
+struct Studies {
+  const Clearance* clearance = nullptr;  // "points" and "check" are then the raised case's
+  const Accuracy* accuracy = nullptr;    // the points are then the extrapolated ones
+  const SweepSpec* sweep = nullptr;
+  const std::vector<SweepRow>* sweep_rows = nullptr;
+};
+
+void write_json(const CaseRun& run, const Limits& limits, const Studies& studies,
                 std::ostream& json);
 
 }  // namespace ionbelt

@@ -46,6 +46,20 @@ bool parse_ground(const std::string& text, ionbelt::GroundSpec& spec) {
   return true;
 }
 
+// A or A,B: one value for both polarities, or positive and negative.
+bool parse_pair(const std::string& text, std::optional<double>& first,
+                std::optional<double>& second) {
+  const std::size_t comma = text.find(',');
+  const std::string a = text.substr(0, comma);
+  const std::string b = comma == std::string::npos ? a : text.substr(comma + 1);
+  if (!ionbelt::is_number_text(a) || !ionbelt::is_number_text(b)) {
+    return false;
+  }
+  first = std::strtod(a.c_str(), nullptr);
+  second = std::strtod(b.c_str(), nullptr);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +68,7 @@ int main(int argc, char** argv) {
       "ground field and ion current density against limits. SKYRUN.OUT is not written."};
   ionbelt::ProfileOptions options;
   std::optional<int> max_steps;
-  std::string ground;
+  std::string ground, sweep, onset, peek;
   app.set_version_flag("--version", "ionbelt-profile " IONBELT_VERSION);
   app.add_option("CASE", options.cases, "case files")->required();
   app.add_option("--csv", options.csv,
@@ -83,6 +97,33 @@ int main(int argc, char** argv) {
                  "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
                  "(any number of points; the program itself takes at most 100)")
       ->type_name("FROM:TO:STEP");
+  app.add_option("--row-edge", options.settings.row_edge,
+                 "also compute the ground points -X and +X (case length unit), the edges of the "
+                 "right of way, with their own verdicts")
+      ->type_name("X");
+  app.add_option("--sweep", sweep,
+                 "run the case once per value: raise (+ case length unit), kv, mobility, spread "
+                 "(x factor), onset, onset+, onset- (kV/cm); one row per value")
+      ->type_name("NAME=FROM:TO:STEP");
+  app.add_option("--onset", onset, "onset gradients [kV/cm], replacing the case's")
+      ->type_name("POS[,NEG]");
+  app.add_option("--peek", peek,
+                 "onset gradients from Peek's formula with surface factor M (1 smooth and "
+                 "clean, about 0.5-0.6 in rain)")
+      ->type_name("M[,M_NEG]");
+  app.add_option("--air-density", options.settings.weather.air_density,
+                 "relative air density for the onset gradients (1 at sea level and 20 C)")
+      ->type_name("D");
+  app.add_option("--altitude", options.altitude,
+                 "altitude [m]: the air density of the standard atmosphere at 20 C")
+      ->type_name("H");
+  app.add_flag("--saturated", options.settings.weather.saturated,
+               "the prospective-maximum profile: onset gradients taken small, the whole flux "
+               "tube in saturated corona");
+  app.add_option("--accuracy", options.accuracy,
+                 "halve the increment until Richardson's extrapolation changes no point's field "
+                 "and current by more than PCT percent; report the extrapolated profile")
+      ->type_name("PCT");
   try {
     app.parse(argc, argv);
     if (!ground.empty()) {
@@ -91,6 +132,21 @@ int main(int argc, char** argv) {
         throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
       }
       options.settings.ground = spec;
+    }
+    if (!sweep.empty()) {
+      ionbelt::SweepSpec spec;
+      const std::string problem = ionbelt::parse_sweep(sweep, spec);
+      if (!problem.empty()) {
+        throw CLI::ValidationError("--sweep", problem);
+      }
+      options.sweep = spec;
+    }
+    ionbelt::Weather& weather = options.settings.weather;
+    if (!onset.empty() && !parse_pair(onset, weather.onset_pos, weather.onset_neg)) {
+      throw CLI::ValidationError("--onset", "needs POS or POS,NEG in kV/cm, not " + onset);
+    }
+    if (!peek.empty() && !parse_pair(peek, weather.peek_pos, weather.peek_neg)) {
+      throw CLI::ValidationError("--peek", "needs M or M,M_NEG, not " + peek);
     }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);

@@ -11,6 +11,7 @@
 
 #include "model/exit_status.h"
 #include "parallel/thread_pool.h"
+#include "profile/accuracy.h"
 #include "profile/clearance.h"
 #include "profile/csv_export.h"
 #include "profile/json_export.h"
@@ -70,6 +71,44 @@ std::string usage_error(const ProfileOptions& o) {
   }
   if (o.clearance && !o.limits.max_field && !o.limits.max_current) {
     return "--clearance needs --max-field or --max-current";
+  }
+  const int studies = (o.clearance ? 1 : 0) + (o.sweep ? 1 : 0) + (o.accuracy ? 1 : 0);
+  if (studies > 1) {
+    return "--clearance, --sweep and --accuracy are one study each: give one of them";
+  }
+  if ((o.sweep || o.accuracy) && o.cases.size() != 1) {
+    return "--sweep and --accuracy take exactly one CASE";
+  }
+  if (o.accuracy && !(*o.accuracy > 0.0 && *o.accuracy <= 100.0)) {
+    return "--accuracy must be a percentage above 0";
+  }
+  const Weather& w = o.settings.weather;
+  const auto positive = [](const std::optional<double>& v) {
+    return !v || (*v > 0.0 && std::isfinite(*v));
+  };
+  if (!positive(w.onset_pos) || !positive(w.onset_neg)) {
+    return "--onset gradients must be positive numbers [kV/cm]";
+  }
+  if (!positive(w.peek_pos) || !positive(w.peek_neg) || w.peek_pos.value_or(1.0) > 2.0 ||
+      w.peek_neg.value_or(1.0) > 2.0) {
+    return "--peek surface factors must lie above 0 and at most 2";
+  }
+  if (w.air_density && o.altitude) {
+    return "give --air-density or --altitude, not both";
+  }
+  if (!positive(w.air_density) || w.air_density.value_or(1.0) > 2.0) {
+    return "--air-density must lie above 0 and at most 2";
+  }
+  if (o.altitude && !(*o.altitude >= -500.0 && *o.altitude <= 10000.0)) {
+    return "--altitude must lie between -500 and 10000 m";
+  }
+  if (w.saturated && (w.onset_pos || w.peek_pos || w.air_density || o.altitude)) {
+    return "--saturated sets the onset gradients: it takes no --onset, --peek, --air-density "
+           "or --altitude";
+  }
+  if (o.settings.row_edge &&
+      !(std::isfinite(*o.settings.row_edge) && *o.settings.row_edge >= 0.0)) {
+    return "--row-edge needs a distance of 0 or more";
   }
   if (o.settings.max_steps &&
       (*o.settings.max_steps < 1 || *o.settings.max_steps > kMaxStepsCeiling)) {
@@ -134,17 +173,27 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
   if (count > 1) {
     settings.threads = Threads(1, false);
   }
+  if (options.altitude) {
+    settings.weather.air_density = air_density_at(*options.altitude);
+  }
   std::vector<CaseRun> runs(count);
   std::vector<std::unique_ptr<Clearance>> clearances(count);
   std::vector<CaseSummary> summaries(count);
+  std::unique_ptr<Accuracy> accuracy;  // of the one case, when asked
   {
     ThreadPool pool(count > 1 ? threads : 1);
     pool.for_each(static_cast<int>(count), [&](int i, int) {
       const auto at = static_cast<std::size_t>(i);
       runs[at] = run_case_file(options.cases[at], settings);
+      if (options.accuracy && runs[at].outcome == CaseOutcome::Ran) {
+        accuracy = std::make_unique<Accuracy>(run_accuracy(runs[at], *options.accuracy));
+        runs[at] = accuracy->run;
+        summaries[at].accuracy = accuracy.get();
+      }
       summaries[at].run = &runs[at];
       if (runs[at].outcome == CaseOutcome::Ran) {
         summaries[at].extremes = check_limits(runs[at], options.limits);
+        summaries[at].edge = check_edge(runs[at], options.limits);
         if (options.clearance) {
           clearances[at] = std::make_unique<Clearance>(find_clearance(runs[at], options.limits));
           summaries[at].clearance = clearances[at].get();
@@ -167,27 +216,42 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     }
   }
   for (const CaseSummary& s : summaries) {
-    limits_fail = limits_fail || (s.run->outcome == CaseOutcome::Ran && !s.extremes.holds());
+    limits_fail = limits_fail ||
+                  (s.run->outcome == CaseOutcome::Ran && (!s.extremes.holds() || !s.edge.holds()));
   }
   const bool export_to_stdout = options.csv == "-" || options.json == "-" || options.svg == "-";
-  write_summary(summaries, export_to_stdout ? err : out);
+  std::ostream& table = export_to_stdout ? err : out;
+  write_summary(summaries, table);
+
+  std::vector<SweepRow> sweep;
+  if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
+    sweep = run_sweep(runs[0], *options.sweep, options.limits, threads);
+    write_sweep_table(runs[0], *options.sweep, sweep, table);
+  }
 
   if (count == 1 && runs[0].outcome == CaseOutcome::Ran) {
     const Clearance* clearance = clearances[0].get();
     const CaseRun& shown = clearance != nullptr ? clearance->raised : runs[0];
     bool written = true;
+    const SweepSpec* spec = options.sweep ? &*options.sweep : nullptr;
     if (options.csv) {
-      written &=
-          write_output(*options.csv, out, err, [&](std::ostream& f) { write_csv(shown, f); });
+      written &= write_output(*options.csv, out, err, [&](std::ostream& f) {
+        if (spec != nullptr) {
+          write_sweep_csv(runs[0], *spec, sweep, f);
+        } else {
+          write_csv(shown, f);
+        }
+      });
     }
     if (options.json) {
       written &= write_output(*options.json, out, err, [&](std::ostream& f) {
-        write_json(runs[0], options.limits, clearance, f);
+        write_json(runs[0], options.limits, {clearance, accuracy.get(), spec, &sweep}, f);
       });
     }
     if (options.svg) {
       written &= write_output(*options.svg, out, err, [&](std::ostream& f) {
-        f << render_svg(profile_plot(shown, options.limits));
+        f << render_svg(spec != nullptr ? sweep_plot(runs[0], *spec, sweep, options.limits)
+                                        : profile_plot(shown, options.limits));
       });
     }
     if (!written) {

@@ -11,6 +11,7 @@
 
 #include "profile/case_run.h"
 #include "profile/design_check.h"
+#include "profile/sweep.h"
 
 namespace ionbelt {
 
@@ -23,7 +24,10 @@ struct ProfileOptions {
   std::optional<std::string> svg;
   Limits limits;
   bool clearance = false;
-  RunSettings settings;  // threads, step limit, ground row
+  std::optional<SweepSpec> sweep;  // --sweep NAME=FROM:TO:STEP
+  std::optional<double> accuracy;  // --accuracy PCT
+  std::optional<double> altitude;  // --altitude H [m]: sets the air density
+  RunSettings settings;            // threads, step limit, ground row, weather, row edge
 };
 
 // Runs the tool; the summary goes to `out` (to `err` when an export goes to

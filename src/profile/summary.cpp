@@ -36,6 +36,28 @@ std::string causes(const Extremes& e) {
   return text;
 }
 
+// Where the onset gradients come from.
+std::string weather_source(const Weather& w) {
+  if (w.saturated) {
+    return "saturated corona";
+  }
+  std::string text;
+  if (w.peek_pos || w.peek_neg) {
+    text = "Peek, m = " + fixed(w.peek_pos.value_or(*w.peek_neg), 0, 2);
+    if (w.peek_neg && w.peek_neg != w.peek_pos) {
+      text += " / " + fixed(*w.peek_neg, 0, 2);
+    }
+  } else if (w.onset_pos || w.onset_neg) {
+    text = "given";
+  } else {
+    text = "the case's";
+  }
+  if (w.air_density) {
+    text += ", air density " + fixed(*w.air_density, 0, 3);
+  }
+  return text;
+}
+
 // Which limits a trial could not confirm.
 std::string unconfirmed_limits(const Extremes& e) {
   std::string text;
@@ -87,6 +109,34 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       continue;
     }
     const CaseRun& run = *c.run;
+    const Weather& w = run.settings.weather;
+    if (w.onset_pos || w.onset_neg || w.peek_pos || w.air_density || w.saturated) {
+      out << run.path << ": onset gradients " << fixed(D(run.result.area.EONP) / 1000.0, 0, 2)
+          << " kV/cm positive, " << fixed(D(run.result.area.EONN) / 1000.0, 0, 2)
+          << " kV/cm negative (" << weather_source(w) << ")\n";
+    }
+    for (const std::string& note : run.notes) {
+      out << run.path << ": " << note << '\n';
+    }
+    if (run.settings.row_edge && run.edge.size() == 2) {
+      const std::string unit = case_unit(run.read);
+      out << run.path << ": row edge at -" << fixed(*run.settings.row_edge, 0, 2) << " and +"
+          << fixed(*run.settings.row_edge, 0, 2) << ' ' << unit << ": ";
+      for (std::size_t i = 0; i < 2; ++i) {
+        const PointResult& p = run.edge[i];
+        out << (i == 0 ? "" : "; ") << "EENH " << fixed(p.EENH, 0, 2) << " kV/m, CURG "
+            << fixed(p.CURG, 0, 2) << " nA/m2";
+      }
+      out << "; field " << verdict_name(c.edge.field_verdict) << ", current "
+          << verdict_name(c.edge.current_verdict) << '\n';
+    }
+    if (c.accuracy != nullptr) {
+      const Accuracy& a = *c.accuracy;
+      out << run.path << ": increment " << fixed(a.increment, 0, 6) << ' ' << case_unit(run.read)
+          << " after " << a.halvings << " halvings, extrapolated; estimated error at most "
+          << fixed(a.largest_pct, 0, 3) << " % (" << (a.reached ? "within" : "NOT within")
+          << " the " << fixed(a.requested_pct, 0, 3) << " % asked)\n";
+    }
     if (run.ground_cut) {
       out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "
           << "there and so does this table (--ground FROM:TO:STEP runs the whole row)\n";

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "profile/accuracy.h"
 #include "profile/case_run.h"
 #include "profile/clearance.h"
 #include "profile/design_check.h"
@@ -16,7 +17,9 @@ namespace ionbelt {
 struct CaseSummary {
   const CaseRun* run = nullptr;
   Extremes extremes;
+  Extremes edge;                         // at the row edge, when asked
   const Clearance* clearance = nullptr;  // when one was searched
+  const Accuracy* accuracy = nullptr;    // when asked
 };
 
 void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out);

@@ -177,11 +177,13 @@ Axis position_axis(Extent extent) {
 // Value axis of a panel: always includes zero (fields and currents are read
 // from zero) and the limit lines, with a little headroom so that a limit on a
 // tick does not fall on the frame.
-Axis value_axis(Extent extent, const std::optional<double>& limit) {
+Axis value_axis(Extent extent, const std::optional<double>& limit, bool magnitudes) {
   extent.add(0.0);
   if (limit && plottable(*limit)) {
     extent.add(1.03 * std::fabs(*limit));
-    extent.add(-1.03 * std::fabs(*limit));
+    if (!magnitudes) {
+      extent.add(-1.03 * std::fabs(*limit));
+    }
   }
   const double reach = std::max(std::fabs(extent.lo), std::fabs(extent.hi));
   if (extent.hi - extent.lo <= 1e-9 * reach || extent.hi - extent.lo < 1e-200) {
@@ -215,6 +217,7 @@ struct Panel {
   std::optional<double> limit;
   std::vector<Series> series;
   bool x_tick_labels;
+  bool magnitudes;  // only the +limit line
 };
 
 void marker_element(svg::Writer& out, Marker marker, double cx, double cy, const char* color) {
@@ -376,6 +379,9 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
   if (panel.limit && plottable(*panel.limit)) {
     const double limit = std::fabs(*panel.limit);
     for (const double v : {limit, -limit}) {
+      if (v < 0.0 && panel.magnitudes) {
+        continue;
+      }
       const double yp = y_pixel(v);
       line_element(out, kLeft, yp, kRight, yp, kLimitColor, 1.2,
                    {{"stroke-dasharray", "7 4"}, {"class", "limit"}});
@@ -578,8 +584,9 @@ std::string render_svg(const ProfilePlot& plot) {
     }
     return extent;
   };
-  const Axis field_axis = value_axis(extent_of({&plot.enom, &plot.eenh}), plot.max_field);
-  const Axis current_axis = value_axis(extent_of({&plot.curg}), plot.max_current);
+  const Axis field_axis =
+      value_axis(extent_of({&plot.enom, &plot.eenh}), plot.max_field, plot.magnitudes);
+  const Axis current_axis = value_axis(extent_of({&plot.curg}), plot.max_current, plot.magnitudes);
 
   const std::string unit = plot.x_unit.empty() ? std::string() : " [" + plot.x_unit + "]";
 
@@ -604,14 +611,16 @@ std::string render_svg(const ProfilePlot& plot) {
               plot.max_field,
               {{&plot.enom, kFieldNominalColor, 1.6, Marker::kCircle, "series-enom"},
                {&plot.eenh, kFieldEnhancedColor, 2.2, Marker::kSquare, "series-eenh"}},
-              false};
+              false,
+              plot.magnitudes};
   Panel current{"current",
                 kCurrentTop + shift,
                 kCurrentBottom + shift,
                 "Ion current density [nA/m\u00B2]",
                 plot.max_current,
                 {{&plot.curg, kCurrentColor, 2.0, Marker::kCircle, "series-curg"}},
-                true};
+                true,
+                plot.magnitudes};
 
   svg::Writer out;
   out.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
@@ -636,14 +645,14 @@ std::string render_svg(const ProfilePlot& plot) {
   title_elements(out, title, kTitleY, true);
   if (!plot.subtitle.empty()) title_elements(out, subtitle, subtitle_y, false);
   const std::size_t field_points = std::min(x.size(), std::max(plot.enom.size(), plot.eenh.size()));
-  legend_elements(out, field.series, {"Nominal field", "Field with space charge"},
+  legend_elements(out, field.series, {plot.enom_label, plot.eenh_label},
                   field_points <= kMaxMarkedPoints, !missing.empty(), legend_y);
 
   panel_elements(out, field, x_axis, field_axis, x, bundles, missing);
   panel_elements(out, current, x_axis, current_axis, x, bundles, missing);
 
-  text_element(out, 0.5 * (kLeft + kRight), current.bottom + 45.0, "Ground position" + unit,
-               kLabelFont, "middle");
+  text_element(out, 0.5 * (kLeft + kRight), current.bottom + 45.0, plot.x_label + unit, kLabelFont,
+               "middle");
   out.close();
   return out.str();
 }

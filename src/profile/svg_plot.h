@@ -29,6 +29,13 @@ struct ProfilePlot {
   std::optional<double> max_field;  // limit on |field| [kV/m]: dashed lines at +limit and -limit
   std::optional<double>
       max_current;  // limit on |current density| [nA/m2]: dashed lines at +/-limit
+  // The same layout serves other curves over another x axis (the peaks of a
+  // sweep over the swept value): its labels, and whether the values are
+  // magnitudes (axis and limit line on the positive side only).
+  std::string x_label = "Ground position";
+  std::string enom_label = "Nominal field";
+  std::string eenh_label = "Field with space charge";
+  bool magnitudes = false;
 };
 
 // Returns a complete standalone SVG document (with width/height and viewBox).

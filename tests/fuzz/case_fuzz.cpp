@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CaseRun run = run_case_stream(again, "fuzz.dat", settings);
   std::ostringstream csv, json;
   write_csv(run, csv);
-  write_json(run, Limits{25.0, 30.0}, nullptr, json);
+  write_json(run, Limits{25.0, 30.0}, Studies{}, json);
   const std::string svg = render_svg(profile_plot(run, Limits{25.0, 30.0}));
 #endif
   return 0;

@@ -64,12 +64,12 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
     // Each column once, plain, with its unit; feet only for an English case.
     EXPECT_EQ(rows[0], std::string(english ? "x [ft],x [m]," : "x [m],") +
                            "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,"
-                           "CURB [A/m2],RHOB [C/m3],status");
+                           "CURB [A/m2],RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm]");
     const std::vector<std::string> report = report_rows(source(ex.report), nx);
     const int o = english ? 1 : 0;  // columns after the position(s) start here + 1
     for (int k = 1; k <= nx; ++k) {
       const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
-      ASSERT_EQ(f.size(), static_cast<std::size_t>(10 + o));
+      ASSERT_EQ(f.size(), static_cast<std::size_t>(12 + o));
       const std::string& row = report[static_cast<std::size_t>(k - 1)];
       const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i + o)]); };
       EXPECT_EQ(fmt_real(std::stod(f[0]), 8, 2), row.substr(1, 8));  // in the case's unit
@@ -85,7 +85,10 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
       EXPECT_EQ(static_cast<real>(value(5)), run.result.out.TTR(k));
       EXPECT_EQ(static_cast<real>(value(8)), run.result.out.RHOB(k));
       const bool zero_field = run.result.out.IBND(k) == 0;
-      EXPECT_EQ(f.back(), zero_field ? "zero field" : "ok");
+      EXPECT_EQ(f[static_cast<std::size_t>(9 + o)], zero_field ? "zero field" : "ok");
+      // the onset gradients as the case gives them
+      EXPECT_EQ(f[static_cast<std::size_t>(10 + o)], english ? "16" : "15");
+      EXPECT_EQ(f.back(), "15");
     }
   }
 }
@@ -94,7 +97,7 @@ TEST(Exports, JsonCarriesTheCaseBundlesPointsAndCheck) {
   const CaseRun run = run_case_file(source("examples/bipole.dat"));
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   std::ostringstream text;
-  write_json(run, Limits{25.0, 30.0}, nullptr, text);
+  write_json(run, Limits{25.0, 30.0}, Studies{}, text);
   const nlohmann::json doc = nlohmann::json::parse(text.str());
   EXPECT_EQ(doc["case"]["units"], "metric");
   EXPECT_EQ(doc["case"]["bundles"].size(), 2u);
@@ -128,7 +131,7 @@ TEST(Exports, JsonNumbersAreTheShortestThatReadBack) {
   // nearest 1.8: written as 1.8, not as that float's double expansion.
   const CaseRun run = run_case_file(source("examples/bipole.dat"));
   std::ostringstream text;
-  write_json(run, Limits{}, nullptr, text);
+  write_json(run, Limits{}, Studies{}, text);
   const std::string json = text.str();
   EXPECT_NE(json.find("\"negative\": 1.8\n"), std::string::npos) << json.substr(0, 900);
   EXPECT_NE(json.find("\"increment\": 0.1,"), std::string::npos);
@@ -147,7 +150,7 @@ TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
   const CaseRun run = run_case_stream(in, "latin1.dat");
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
   std::ostringstream text;
-  write_json(run, Limits{}, nullptr, text);
+  write_json(run, Limits{}, Studies{}, text);
   const nlohmann::json doc = nlohmann::json::parse(text.str());
   EXPECT_EQ(doc["case"]["titles"][0],
             "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
