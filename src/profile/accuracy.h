@@ -6,7 +6,10 @@
 // by no more than the requested percentage in any point's enhanced field and
 // current density. The extrapolated profile is reported, with that difference
 // as each point's error estimate (an estimate of the finer result's error; the
-// extrapolation's own is of higher order).
+// extrapolation's own is of higher order), plus the error that single-
+// precision trace positions leave at that increment. Halving stops when the
+// estimate no longer falls: the storage floor, below which no increment helps
+// (about 0.01 to 0.05 % for lines 10 to 20 m high).
 #pragma once
 
 #include "profile/case_run.h"
