@@ -76,6 +76,10 @@ class CaseReader {
         return refuse("*** EOF OR FORMAT ERROR IN ONSET OR MOBILILITY ***");
       }
     }
+    reading_.onset_pos = eonp;
+    reading_.mobility_pos = amobp;
+    reading_.onset_neg = eonn;
+    reading_.mobility_neg = amobn;
     area_.EONP = store(D(eonp) * 1000.0);
     area_.AMOBP = store(D(amobp) * D(0.0001f));
     area_.EONN = store(D(eonn) * 1000.0);
@@ -91,6 +95,9 @@ class CaseReader {
         return refuse("*** EOF OR FORMAT ERROR IN CALCULATION POINTS ***");
       }
     }
+    reading_.XSTART = XSTART;
+    reading_.XEND = XEND;
+    reading_.XINC = XINC;
     switch (ground_points(XSTART, XEND, XINC, area_, &reading_.ground_cut)) {
       case GroundRow::IncMustBePositive:
         return refuse("*** XINC MUST BE POSITIVE FOR THIS CASE ***");

@@ -28,6 +28,10 @@ struct CaseReading {
   AREA area{};   // the case as read (partly filled when refused)
   std::vector<CaseMessage> messages;  // in the order the case met them
   bool ground_cut = false;  // the ground row stopped at 100 positions before its end
+  // Values as the case file gives them, before the reader scales or expands
+  // them (kV/cm, cm2/(V s), case length unit), for writing the case back.
+  real onset_pos = 0.0f, mobility_pos = 0.0f, onset_neg = 0.0f, mobility_neg = 0.0f;
+  real XSTART = 0.0f, XEND = 0.0f, XINC = 0.0f;
 };
 
 CaseReading read_case(std::istream& in);

@@ -80,10 +80,14 @@ CaseRun run_case_file(const std::string& path, const RunSettings& settings) {
 }
 
 CaseRun run_case_stream(std::istream& in, const std::string& name, const RunSettings& settings) {
+  return run_case_reading(read_case(in), name, settings);
+}
+
+CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
+                         const RunSettings& settings) {
   CaseRun run;
   run.path = name;
   run.settings = settings;
-  const CaseReading reading = read_case(in);
   run.read = reading.area;
   for (const CaseMessage& m : reading.messages) {
     run.messages.push_back(m.text);

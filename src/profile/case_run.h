@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/compute.h"
+#include "input/case_reader.h"
 #include "model/records.h"
 #include "profile/case_edit.h"
 #include "profile/weather.h"
@@ -66,6 +67,10 @@ CaseRun run_case_file(const std::string& path, const RunSettings& settings = {})
 // The same for a case read from `in`; `name` stands for the file in messages.
 CaseRun run_case_stream(std::istream& in, const std::string& name,
                         const RunSettings& settings = {});
+
+// The same for a case the reader has read.
+CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
+                         const RunSettings& settings = {});
 
 // Computes a case already read again with `edit` (which replaces the run's
 // edit; start from run.base to keep the settings' onset gradients).

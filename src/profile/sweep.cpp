@@ -54,11 +54,7 @@ std::string parse_sweep(const std::string& text, SweepSpec& spec) {
     return "needs NAME=FROM:TO:STEP, not " + text;
   }
   spec.name = text.substr(0, eq);
-  bool known = false;
-  for (const char* name : kNames) {
-    known = known || spec.name == name;
-  }
-  if (!known) {
+  if (!sweep_name_known(spec.name)) {
     return "NAME is one of raise, kv, onset, onset+, onset-, mobility, spread, not " + spec.name;
   }
   double* values[] = {&spec.from, &spec.to, &spec.step};
@@ -107,19 +103,38 @@ std::string sweep_unit(const SweepSpec& spec, const AREA& read) {
 
 std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
                                 int threads) {
-  const std::vector<double> values = sweep_values(spec);
+  return run_sweep_values(base, spec.name, sweep_values(spec), limits, threads);
+}
+
+CaseRun swept_run(const CaseRun& base, const std::string& name, double value) {
+  CaseRun run = base;
+  run.settings.threads = Threads(1);
+  compute_edited(run, edit_for(base, name, value));
+  return run;
+}
+
+std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
+                                       const std::vector<double>& values, const Limits& limits,
+                                       int threads) {
   std::vector<SweepRow> rows(values.size());
   ThreadPool pool(threads);
   pool.for_each(static_cast<int>(values.size()), [&](int i, int) {
     const auto at = static_cast<std::size_t>(i);
-    CaseRun run = base;
-    run.settings.threads = Threads(1);
-    compute_edited(run, edit_for(base, spec.name, values[at]));
+    const CaseRun run = swept_run(base, name, values[at]);
     rows[at].value = values[at];
     rows[at].extremes = check_limits(run, limits);
     rows[at].edge = check_edge(run, limits);
   });
   return rows;
+}
+
+bool sweep_name_known(const std::string& name) {
+  for (const char* known : kNames) {
+    if (name == known) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void write_sweep_table(const CaseRun& base, const SweepSpec& spec,

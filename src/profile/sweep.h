@@ -48,6 +48,17 @@ struct SweepRow {
 std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
                                 int threads);
 
+// The same over the given values of the quantity `name`.
+std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
+                                       const std::vector<double>& values, const Limits& limits,
+                                       int threads);
+
+// The case `base` computed at one value of the quantity `name` (a sweep row's run).
+CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
+
+// True for the names a sweep takes.
+bool sweep_name_known(const std::string& name);
+
 void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
                        const std::vector<SweepRow>& rows, std::ostream& out);
 void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vector<SweepRow>& rows,

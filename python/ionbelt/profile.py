@@ -1,0 +1,132 @@
+"""The computed ground profile of a case."""
+
+from __future__ import annotations
+
+from typing import Optional
+
+
+class Profile:
+    """Results of one computed case, one value per ground point, metric units.
+
+    Arrays (numpy, single precision as stored): ``x`` ground position in the
+    case's unit, ``x_m`` in metres; ``enom`` nominal ground field and ``eenh``
+    ground field with space charge [kV/m]; ``curg`` ion current density at the
+    ground [nA/m2]; ``iong`` ion density [ions/cm3] (int32); ``ttr`` ion
+    transit time [s]; ``ibnd`` bundle reached (0: none); ``curb`` current
+    density [A/m2] and ``rhob`` charge density [C/m3] on the equivalent bundle
+    surface; ``status`` per point: "ok", "no corona", "zero field",
+    "unconverged", "step limit" or "not finite" (only the first three are
+    results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
+    line charge [C/m], ``bundle_surface_gradient`` [kV/cm], ``bundle_von``
+    corona onset voltage [kV]. ``check`` holds the peaks and verdicts against
+    the limits given, ``accuracy`` the accuracy control's outcome (with
+    ``error_pct`` per point) when asked, ``row_edge`` the edge points.
+    """
+
+    _float_fields = ("x", "x_m", "enom", "eenh", "curg", "ttr", "curb", "rhob")
+
+    def __init__(self, case, data: dict):
+        import numpy as np  # imported here: `import ionbelt` needs no numpy
+
+        self.case = case
+        for name in self._float_fields:
+            setattr(self, name, np.array(data[name], dtype=np.float32))
+        self.iong = np.array(data["iong"], dtype=np.int32)
+        self.ibnd = np.array(data["ibnd"], dtype=np.int32)
+        self.status = np.array(data["status"], dtype=object)
+        for name in ("bundle_deq", "bundle_q", "bundle_surface_gradient", "bundle_von"):
+            setattr(self, name, np.array(data[name], dtype=np.float32))
+        self.error_pct = np.array(data["error_pct"], dtype=np.float64) if data["error_pct"] else None
+        self.onset_positive = data["onset_positive"]
+        self.onset_negative = data["onset_negative"]
+        self.increment = data["increment"]
+        self.max_steps = data["max_steps"]
+        self.raise_m = data["raise_m"]
+        self.ground_cut = data["ground_cut"]
+        self.notes = list(data["notes"])
+        self.check = dict(data["check"])
+        self.limits = dict(data["limits"])
+        self.accuracy = data.get("accuracy")
+        self.row_edge = data.get("row_edge")
+        self.row_edge_check = data.get("row_edge_check")
+
+    def __len__(self) -> int:
+        return len(self.x)
+
+    def __repr__(self) -> str:
+        return (f"<ionbelt.Profile {len(self)} points, max |EENH| "
+                f"{self.check['max_field']} kV/m, max |CURG| {self.check['max_current']} nA/m2>")
+
+    @property
+    def has_result(self):
+        """True where the point has a result (ok, no corona, zero field)."""
+        import numpy as np
+
+        return np.isin(self.status, ["ok", "no corona", "zero field"])
+
+    def to_frame(self):
+        """The per-point results as a pandas DataFrame (columns with units)."""
+        import pandas as pd
+
+        unit = "ft" if self.case.units == "english" else "m"
+        columns = {f"x [{unit}]": self.x}
+        if unit == "ft":
+            columns["x [m]"] = self.x_m
+        columns.update({
+            "ENOM [kV/m]": self.enom,
+            "EENH [kV/m]": self.eenh,
+            "CURG [nA/m2]": self.curg,
+            "IONG [ions/cm3]": self.iong,
+            "TTR [s]": self.ttr,
+            "IBND": self.ibnd,
+            "CURB [A/m2]": self.curb,
+            "RHOB [C/m3]": self.rhob,
+            "status": self.status,
+        })
+        if self.error_pct is not None:
+            columns["error estimate [%]"] = self.error_pct
+        return pd.DataFrame(columns)
+
+    def plot(self, ax=None, limits: Optional[dict] = None):
+        """Plots the lateral profile in two panels like the SVG of
+        ``ionbelt-profile``: field without and with space charge [kV/m] above,
+        ion current density [nA/m2] below, bundles marked, points without a
+        result crossed, limit lines dashed. ``ax``: two matplotlib axes (new
+        ones when None); ``limits``: {"max_field": .., "max_current": ..}
+        (default: those of the computation). Returns the two axes."""
+        import matplotlib.pyplot as plt
+        import numpy as np
+
+        if ax is None:
+            _, ax = plt.subplots(2, 1, sharex=True, figsize=(9, 7))
+        top, bottom = ax
+        ok = self.has_result
+        field = np.where(ok, self.enom, np.nan)
+        enhanced = np.where(ok, self.eenh, np.nan)
+        current = np.where(ok, self.curg, np.nan)
+        unit = "ft" if self.case.units == "english" else "m"
+        top.plot(self.x, field, "o-", color="#1f5fa8", ms=3, lw=1.4, label="Nominal field")
+        top.plot(self.x, enhanced, "s-", color="#c8312b", ms=3, lw=2, label="Field with space charge")
+        bottom.plot(self.x, current, "o-", color="#2b7a3b", ms=3, lw=1.8, label="Ion current density")
+        missing = self.x[~ok]
+        limits = limits if limits is not None else self.limits
+        for axis, limit, label in ((top, limits.get("max_field"), "Electric field [kV/m]"),
+                                   (bottom, limits.get("max_current"), "Ion current density [nA/m²]")):
+            axis.axhline(0.0, color="#999999", lw=0.8)
+            for b in self.case.bundles:
+                axis.axvline(b.x, color="#333333", lw=0.8, ls=":")
+            if limit:
+                for v in (limit, -limit):
+                    axis.axhline(v, color="#555555", lw=1.2, ls="--")
+            if len(missing):
+                axis.plot(missing, np.zeros(len(missing)), "x", color="#888888", label="no result")
+            axis.set_ylabel(label)
+            axis.grid(True, color="#e3e3e3")
+        for b in self.case.bundles:
+            top.annotate(b.name, (b.x, 0.98), xycoords=("data", "axes fraction"),
+                         ha="center", va="top", fontsize=8,
+                         bbox=dict(boxstyle="round,pad=0.15", fc="white", ec="none", alpha=0.8))
+        top.legend(loc="upper right", fontsize=8)
+        bottom.set_xlabel(f"Ground position [{unit}]")
+        top.set_title(self.case.titles[0], fontsize=11)
+        return top, bottom

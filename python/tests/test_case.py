@@ -1,0 +1,105 @@
+"""Cases and profiles agree with the companion tool to the last digit."""
+
+import csv
+import io
+
+import numpy as np
+import pytest
+
+import ionbelt
+from conftest import EXAMPLES, companion, companion_json
+
+
+def f32(values):
+    return np.array(values, dtype=np.float32)
+
+
+def test_read_case_equals_the_companions_reading(example):
+    case = ionbelt.read_case(example)
+    doc = companion_json(example)["case"]
+    assert list(case.titles) == doc["titles"]
+    assert case.units == doc["units"]
+    assert np.float32(case.onset_positive) == np.float32(doc["onset_gradient_kv_per_cm"]["positive"])
+    assert np.float32(case.onset_negative) == np.float32(doc["onset_gradient_kv_per_cm"]["negative"])
+    assert np.float32(case.mobility_positive) == np.float32(doc["ion_mobility_cm2_per_v_s"]["positive"])
+    assert np.float32(case.mobility_negative) == np.float32(doc["ion_mobility_cm2_per_v_s"]["negative"])
+    assert np.array_equal(case.ground_positions, f32(doc["ground_positions"]))
+    assert np.float32(case.increment) == np.float32(doc["increment"])
+    assert len(case.bundles) == len(doc["bundles"])
+    for bundle, expected in zip(case.bundles, doc["bundles"]):
+        assert bundle.name == expected["name"]
+        for field in ("x", "height", "subconductors", "diameter", "spacing", "kv"):
+            assert np.float32(getattr(bundle, field)) == np.float32(expected[field]), field
+
+
+def test_compute_equals_the_companions_csv(example):
+    profile = ionbelt.read_case(example).compute()
+    rows = list(csv.DictReader(io.StringIO(companion("--csv", "-", example))))
+    assert len(rows) == len(profile)
+    columns = {"x_m": "x [m]", "enom": "ENOM [kV/m]", "eenh": "EENH [kV/m]",
+               "curg": "CURG [nA/m2]", "ttr": "TTR [s]", "curb": "CURB [A/m2]",
+               "rhob": "RHOB [C/m3]"}
+    for attribute, column in columns.items():
+        assert np.array_equal(getattr(profile, attribute), f32([r[column] for r in rows])), column
+    assert list(profile.iong) == [int(r["IONG [ions/cm3]"]) for r in rows]
+    assert list(profile.ibnd) == [int(r["IBND"]) for r in rows]
+    assert list(profile.status) == [r["status"] for r in rows]
+    frame = profile.to_frame()
+    assert list(frame["EENH [kV/m]"]) == list(profile.eenh)
+
+
+@pytest.mark.parametrize("text, message", [
+    ("T\nT\ne\n", "*** METRIC-ENGLISH INCORRECTLY SPECIFIED ***"),
+    ("T\nT\nM\n15 1.5 15 1.8\n0 1 1\n0.1\n", "*** ERROR IN LINE  1 OF GEOMETRY ***"),
+    ("T\nT\nM\n15 1.5 15 1.8\n0 1 1\n0.1\nA 0 10 1 30 0 1\nB 0 10 1 30 0 1\n",
+     "*** WARNING:BUNDLES  1 AND  2 HAVE SAME X,Y COORDINATES ***"),
+    ("T\nT\nM\n15 1.5 15 1.8\n0 1 1\n0.1\nA 0 10 0 0 0 1\n",
+     "*** NO. OF CONDUCTOR MUST BE .GE. 1 ***"),
+])
+def test_a_refused_case_raises_case_error_with_the_programs_text(tmp_path, text, message):
+    path = tmp_path / "bad.dat"
+    path.write_text(text)
+    with pytest.raises(ionbelt.CaseError) as caught:
+        ionbelt.read_case(str(path))
+    assert message in caught.value.messages
+    assert message in str(caught.value)
+
+
+def test_a_case_built_in_python_written_and_read_back_computes_the_same(tmp_path):
+    case = ionbelt.Case(
+        titles=("BUILT IN PYTHON", "A BIPOLE WITH AN EARTH WIRE, ODD VALUES"),
+        units="metric",
+        onset_positive=16.3, mobility_positive=1.43, onset_negative=14.9, mobility_negative=1.87,
+        ground=(-25.5, 25.5, 1.7),
+        increment=0.07,
+        bundles=[
+            ionbelt.Bundle("P 1", -7.3, 17.1, 4, 31.8, 45.7, 512.5),
+            ionbelt.Bundle("N'2", 7.3, 17.1, 4, 31.8, 45.7, -512.5),
+            ionbelt.Bundle("GW", 0.0, 24.0, 1, 11.0, 0.0, 0.0),
+        ],
+    )
+    path = tmp_path / "built.dat"
+    case.write(str(path))
+    back = ionbelt.read_case(str(path))
+    assert [b.name for b in back.bundles] == ["P 1", "N'2", "GW"]
+    assert np.float32(back.bundles[0].x) == np.float32(-7.3)
+    first, second = case.compute(), back.compute()
+    for attribute in ("x", "enom", "eenh", "curg", "iong", "ttr", "curb", "rhob", "ibnd"):
+        assert np.array_equal(getattr(first, attribute), getattr(second, attribute)), attribute
+    # and the program's own companion reads the file to the same profile
+    rows = list(csv.DictReader(io.StringIO(companion("--csv", "-", str(path)))))
+    assert np.array_equal(first.eenh, f32([r["EENH [kV/m]"] for r in rows]))
+
+
+def test_compute_options_as_in_the_companion():
+    case = ionbelt.read_case(EXAMPLES[0])
+    wide = case.compute(ground=(-60, 60, 1), max_steps=20000)
+    assert len(wide) == 121
+    assert wide.max_steps == 20000
+    accurate = case.compute(accuracy=0.1)
+    assert accurate.accuracy["reached"]
+    assert accurate.error_pct.max() <= 0.1
+    doc = companion_json("--accuracy", "0.1", case.path)
+    assert np.array_equal(accurate.eenh, f32([p["EENH_kv_per_m"] for p in doc["points"]]))
+    with pytest.raises(TypeError):
+        case.compute(bogus=1)
