@@ -1,0 +1,44 @@
+// The field problem of a case; see case_problem.h.
+#include "field/case_problem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "electro/surface_gradient.h"
+
+namespace ionbelt::field {
+
+Problem case_problem(const Computation& c, double far_factor) {
+  const AREA& m = c.metric;  // metres, DIAM in mm
+  Problem p;
+  p.eps0 = D(c.b.EPS0);
+  p.mobility_pos = D(m.AMOBP);
+  p.mobility_neg = D(m.AMOBN);
+  const double pi_eps0 = D(c.b.PI) * D(c.b.EPS0);
+  double top = 0.0, wide = 0.0;
+  for (int i = 1; i <= m.NB; ++i) {
+    p.domain.cylinders.push_back({D(m.XB(i)), D(m.YB(i)), 0.5 * D(m.DEQ(i))});
+    Conductor k;
+    k.name = m.BNAME(i).trimmed();
+    k.volts = 1000.0 * D(m.KV(i));
+    const double esub = mean_surface_gradient(c.b.Q(i), pi_eps0, m.DIAM(i), m.NCOND(i));  // [V/cm]
+    const double eon = k.volts < 0.0 ? D(m.EONN) : D(m.EONP);                             // [V/cm]
+    const bool same_sign = (c.b.Q(i) > 0.0f) == (k.volts > 0.0);
+    if (k.volts != 0.0 && same_sign && std::fabs(esub) > eon) {
+      k.emits = k.volts > 0.0 ? 1 : -1;
+    }
+    // The line charge at which the program's gradient equals onset [C/m].
+    k.onset_charge = std::copysign(eon * pi_eps0 * D(m.DIAM(i)) * D(m.NCOND(i)) / 10.0, k.volts);
+    p.conductors.push_back(k);
+    top = std::max(top, D(m.YB(i)));
+    wide = std::max(wide, std::fabs(D(m.XB(i))));
+  }
+  for (const PointResult& point : c.points) {
+    p.domain.ground_x.push_back(D(point.x_m));
+    wide = std::max(wide, std::fabs(D(point.x_m)));
+  }
+  p.domain.far_radius = std::max({20.0 * top, 3.0 * wide, 100.0}) * far_factor;
+  return p;
+}
+
+}  // namespace ionbelt::field

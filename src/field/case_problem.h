@@ -1,0 +1,19 @@
+// The field problem of a case: its bundles as equivalent cylinders (radius
+// DEQ / 2) at their voltages, which of them are in corona and at what surface
+// charge they reach onset (both as the program decides them, from its line
+// charges and its subconductor gradient 10 Q / (pi eps0 DIAM NCOND)), the ion
+// mobilities, the ground points, and a far boundary well beyond the line.
+#pragma once
+
+#include <vector>
+
+#include "driver/compute.h"
+#include "field/ion_field.h"
+
+namespace ionbelt::field {
+
+// Far boundary radius: 20 times the highest bundle, and at least 3 times the
+// widest ground point or bundle position and 100 m, times `far_factor`.
+Problem case_problem(const Computation& c, double far_factor = 1.0);
+
+}  // namespace ionbelt::field

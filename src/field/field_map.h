@@ -1,0 +1,16 @@
+// A map of the solved cross-section as a standalone SVG document: the field
+// magnitude and the densities of both ion species over the region of the
+// line (three panels, colour scales), with the bundles and a few field lines.
+#pragma once
+
+#include <string>
+
+#include "driver/compute.h"
+#include "field/ion_field.h"
+
+namespace ionbelt::field {
+
+std::string render_field_map(const Computation& c, const Problem& problem,
+                             const Solution& solution);
+
+}  // namespace ionbelt::field

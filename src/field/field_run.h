@@ -1,0 +1,34 @@
+// The program ionbelt-field as a library call: reads a case file with the
+// program's reader, solves the 2-D bipolar ion flow over its cross-section,
+// prints the ground profile and the corona current of every bundle, and
+// writes the exports (CSV and JSON of the ground profile, SVG plot like the
+// companion's, SVG map of the cross-section). The executable only parses its
+// command line into FieldOptions.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "field/ion_field.h"
+
+namespace ionbelt::field {
+
+struct FieldOptions {
+  std::string case_path;
+  double wind = 0.0;               // [m/s], + towards +x
+  double recombination = 2.2e-12;  // [m3/s]
+  double mesh_scale = 1.0;         // 0.5 halves every mesh size
+  double far_factor = 1.0;         // 2 doubles the far boundary's radius
+  double tolerance = 1e-4;
+  std::optional<std::string> csv, json, svg, map;  // "-": standard output
+  std::function<void(const Progress&)> progress;
+};
+
+// Returns the exit status: 0 solved (and converged), 1 the case was refused,
+// 2 a bad option or a file that cannot be read or written, 3 the iteration did
+// not converge (the results are written all the same, marked as such).
+int run_field(const FieldOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace ionbelt::field

@@ -1,0 +1,294 @@
+// The 2-D bipolar ion flow; see ion_field.h.
+#include "field/ion_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "field/poisson.h"
+#include "field/transport.h"
+
+namespace ionbelt::field {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/m3]
+
+// Sum of the boundary charges of every conductor's nodes [C/m].
+std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double>& q, int count) {
+  std::vector<double> Q(static_cast<std::size_t>(count), 0.0);
+  for (std::size_t i = 0; i < mesh.size(); ++i) {
+    const int b = mesh.boundary[i];
+    if (b >= 0 && b < count) {
+      Q[static_cast<std::size_t>(b)] += q[i];
+    }
+  }
+  return Q;
+}
+
+// The field at the ground nodes with the sign of the pole [V/m]: minus the
+// vertical field, from the ground's surface charge over the ground length
+// that the node owns.
+double ground_field(const Fem& fem, const std::vector<double>& q, int node, double eps0) {
+  return -q[static_cast<std::size_t>(node)] /
+         (eps0 * fem.ground_length[static_cast<std::size_t>(node)]);
+}
+
+Balance balance_of(const Mesh& mesh, const Transport& t, int conductors, double charge) {
+  Balance b;
+  b.to_conductor.assign(static_cast<std::size_t>(conductors), 0.0);
+  b.emitted.resize(t.emitted.size());
+  for (std::size_t c = 0; c < t.emitted.size(); ++c) {
+    b.emitted[c] = charge * t.emitted[c];
+  }
+  for (std::size_t i = 0; i < mesh.size(); ++i) {
+    const double out = charge * t.boundary_out[i];
+    const int where = mesh.boundary[i];
+    if (where == static_cast<int>(Boundary::Ground)) {
+      b.to_ground += out;
+    } else if (where == static_cast<int>(Boundary::Far)) {
+      b.to_far += out;
+    } else if (where >= 0) {
+      b.to_conductor[static_cast<std::size_t>(where)] += out;
+    }
+  }
+  b.recombined = charge * t.recombined;
+  return b;
+}
+
+// The charge of each node's basis function [C/m] for the charge density
+// e (n+ - n-) interpolated linearly (the consistent mass matrix).
+void nodal_charge(const Mesh& mesh, const Fem& fem, const std::vector<double>& n_pos,
+                  const std::vector<double>& n_neg, std::vector<double>& charge) {
+  std::fill(charge.begin(), charge.end(), 0.0);
+  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+    const auto& n = mesh.triangles[t];
+    double rho[3];
+    for (int k = 0; k < 3; ++k) {
+      rho[k] = kElementaryCharge *
+               (n_pos[static_cast<std::size_t>(n[k])] - n_neg[static_cast<std::size_t>(n[k])]);
+    }
+    const double sum = rho[0] + rho[1] + rho[2];
+    for (int k = 0; k < 3; ++k) {
+      charge[static_cast<std::size_t>(n[k])] += fem.area[t] / 12.0 * (sum + rho[k]);
+    }
+  }
+}
+
+double largest_abs(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) {
+    m = std::max(m, std::fabs(x));
+  }
+  return m;
+}
+
+}  // namespace
+
+Solution solve(const Problem& problem, const Settings& settings) {
+  Solution s;
+  s.mesh = make_mesh(problem.domain, settings.sizes);
+  s.fem = make_fem(s.mesh);
+  const Mesh& mesh = s.mesh;
+  const Fem& fem = s.fem;
+  const std::size_t N = mesh.size();
+  const int C = static_cast<int>(problem.conductors.size());
+  const double e = kElementaryCharge;
+
+  std::vector<double> fixed(N, kNaN);
+  for (std::size_t i = 0; i < N; ++i) {
+    const int b = mesh.boundary[i];
+    if (b >= 0) {
+      fixed[i] = problem.conductors[static_cast<std::size_t>(b)].volts;
+    } else if (b == static_cast<int>(Boundary::Ground) || b == static_cast<int>(Boundary::Far)) {
+      fixed[i] = 0.0;
+    }
+  }
+  const Poisson poisson(mesh, fem, problem.eps0, fixed);
+  const std::vector<double> no_charge(N, 0.0);
+  s.V0 = poisson.solve(no_charge);
+  s.nominal_charge = conductor_charges(mesh, poisson.boundary_charge(s.V0, no_charge), C);
+
+  s.emission.assign(static_cast<std::size_t>(C), 0.0);
+  bool any_emitter = false;
+  for (int c = 0; c < C; ++c) {
+    if (problem.conductors[static_cast<std::size_t>(c)].emits != 0) {
+      s.emission[static_cast<std::size_t>(c)] = kFirstEmission;
+      any_emitter = true;
+    }
+  }
+  s.V = s.V0;
+  s.n_pos.assign(N, 0.0);
+  s.n_neg.assign(N, 0.0);
+  std::vector<double> charge(N, 0.0);
+  std::vector<double> sink(N, 0.0);
+  Transport pos, neg;
+  const Species positive{+1, problem.mobility_pos};
+  const Species negative{-1, problem.mobility_neg};
+  for (s.iterations = 1; any_emitter && s.iterations <= settings.max_iterations; ++s.iterations) {
+    field_of(mesh, fem, s.V, s.Ex, s.Ey);
+    // The emitting conductors' nodes hold their emitted density.
+    std::vector<double> inflow_pos(N, kNaN), inflow_neg(N, kNaN);
+    for (std::size_t i = 0; i < N; ++i) {
+      const int b = mesh.boundary[i];
+      if (b >= 0) {
+        const int emits = problem.conductors[static_cast<std::size_t>(b)].emits;
+        (emits > 0 ? inflow_pos : inflow_neg)[i] =
+            emits != 0 ? s.emission[static_cast<std::size_t>(b)] : kNaN;
+      }
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      sink[i] = settings.recombination * s.n_neg[i];
+    }
+    pos = transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow_pos, sink, s.V, C,
+                    &s.n_pos);
+    for (std::size_t i = 0; i < N; ++i) {
+      sink[i] = settings.recombination * pos.n[i];
+    }
+    neg = transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow_neg, sink, s.V, C,
+                    &s.n_neg);
+    // The densities move part of the way to the transported ones: the space
+    // charge acts back on the field that carries it, and full steps overshoot.
+    const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});
+    double change_n = 0.0;
+    for (std::size_t i = 0; i < N; ++i) {
+      const double dp = settings.relaxation * (pos.n[i] - s.n_pos[i]);
+      const double dn = settings.relaxation * (neg.n[i] - s.n_neg[i]);
+      change_n = std::max({change_n, std::fabs(dp), std::fabs(dn)});
+      s.n_pos[i] += dp;
+      s.n_neg[i] += dn;
+    }
+
+    nodal_charge(mesh, fem, s.n_pos, s.n_neg, charge);
+    const std::vector<double> V_new = poisson.solve(charge);
+    double change_V = 0.0;
+    const double scale_V = std::max(largest_abs(s.V0), 1.0);
+    for (std::size_t i = 0; i < N; ++i) {
+      change_V = std::max(change_V, std::fabs(V_new[i] - s.V[i]));
+    }
+    s.V = V_new;
+
+    // Kaptzov: the emitted density follows the ratio of the surface charge to
+    // its value at onset (more space charge lowers the surface charge), by the
+    // square root of that ratio: a fuller step, against densities that lag by
+    // the relaxation, sets up a growing oscillation.
+    s.surface_charge = conductor_charges(mesh, poisson.boundary_charge(s.V, charge), C);
+    double change_q = 0.0;
+    for (int c = 0; c < C; ++c) {
+      const Conductor& k = problem.conductors[static_cast<std::size_t>(c)];
+      if (k.emits == 0) {
+        continue;
+      }
+      const double ratio = s.surface_charge[static_cast<std::size_t>(c)] / k.onset_charge;
+      change_q = std::max(change_q, std::fabs(ratio - 1.0));
+      const double factor = std::clamp(std::sqrt(std::max(ratio, 1e-6)), 0.5, 2.0);
+      s.emission[static_cast<std::size_t>(c)] *= factor;
+    }
+    s.residual = std::max({change_V / scale_V, change_n / scale_n, change_q});
+    if (!std::isfinite(s.residual)) {
+      break;  // diverged: not converged
+    }
+    if (settings.progress) {
+      settings.progress({s.iterations, s.residual});
+    }
+    if (s.residual <= settings.tolerance) {
+      s.converged = true;
+      break;
+    }
+  }
+  if (!any_emitter) {
+    s.iterations = 0;
+    s.converged = true;
+    field_of(mesh, fem, s.V, s.Ex, s.Ey);
+    s.surface_charge = s.nominal_charge;
+    charge.assign(N, 0.0);
+  }
+  s.positive = any_emitter ? balance_of(mesh, pos, C, e) : Balance{};
+  s.negative = any_emitter ? balance_of(mesh, neg, C, -e) : Balance{};
+
+  const std::vector<double> q0 = poisson.boundary_charge(s.V0, no_charge);
+  const std::vector<double> q = poisson.boundary_charge(s.V, charge);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (mesh.boundary[i] == static_cast<int>(Boundary::Far)) {
+      s.far_charge += q[i];
+    }
+  }
+  for (std::size_t k = 0; k < mesh.ground_nodes.size(); ++k) {
+    const int g = mesh.ground_nodes[k];
+    s.ground_x.push_back(mesh.x[static_cast<std::size_t>(g)]);
+    s.ground_enom.push_back(ground_field(fem, q0, g, problem.eps0));
+    s.ground_eenh.push_back(ground_field(fem, q, g, problem.eps0));
+    const double length = fem.ground_length[static_cast<std::size_t>(g)];
+    const double down_pos = any_emitter ? pos.boundary_out[static_cast<std::size_t>(g)] : 0.0;
+    const double down_neg = any_emitter ? neg.boundary_out[static_cast<std::size_t>(g)] : 0.0;
+    s.ground_current.push_back(e * (down_pos - down_neg) / length);
+    s.ground_npos.push_back(s.n_pos[static_cast<std::size_t>(g)]);
+    s.ground_nneg.push_back(s.n_neg[static_cast<std::size_t>(g)]);
+  }
+  return s;
+}
+
+Locator::Locator(const Solution& solution) : s_(solution) {
+  const Mesh& m = solution.mesh;
+  const auto [xl, xh] = std::minmax_element(m.x.begin(), m.x.end());
+  const auto [yl, yh] = std::minmax_element(m.y.begin(), m.y.end());
+  x0_ = *xl;
+  y0_ = *yl;
+  const double span = std::max(*xh - *xl, *yh - *yl);
+  cell_ = span / 400.0;
+  nx_ = static_cast<int>((*xh - *xl) / cell_) + 1;
+  ny_ = static_cast<int>((*yh - *yl) / cell_) + 1;
+  buckets_.resize(static_cast<std::size_t>(nx_ * ny_));
+  for (std::size_t t = 0; t < m.triangles.size(); ++t) {
+    double lx = 1e300, hx = -1e300, ly = 1e300, hy = -1e300;
+    for (int n : m.triangles[t]) {
+      lx = std::min(lx, m.x[static_cast<std::size_t>(n)]);
+      hx = std::max(hx, m.x[static_cast<std::size_t>(n)]);
+      ly = std::min(ly, m.y[static_cast<std::size_t>(n)]);
+      hy = std::max(hy, m.y[static_cast<std::size_t>(n)]);
+    }
+    for (int i = static_cast<int>((lx - x0_) / cell_); i <= static_cast<int>((hx - x0_) / cell_);
+         ++i) {
+      for (int j = static_cast<int>((ly - y0_) / cell_); j <= static_cast<int>((hy - y0_) / cell_);
+           ++j) {
+        if (i >= 0 && i < nx_ && j >= 0 && j < ny_) {
+          buckets_[static_cast<std::size_t>(j * nx_ + i)].push_back(static_cast<int>(t));
+        }
+      }
+    }
+  }
+}
+
+bool Locator::at(double x, double y, Sample& sample) const {
+  const int i = static_cast<int>((x - x0_) / cell_);
+  const int j = static_cast<int>((y - y0_) / cell_);
+  if (i < 0 || i >= nx_ || j < 0 || j >= ny_) {
+    return false;
+  }
+  const Mesh& m = s_.mesh;
+  for (const int t : buckets_[static_cast<std::size_t>(j * nx_ + i)]) {
+    const auto& n = m.triangles[static_cast<std::size_t>(t)];
+    const double x0 = m.x[n[0]], y0 = m.y[n[0]];
+    const double x1 = m.x[n[1]], y1 = m.y[n[1]];
+    const double x2 = m.x[n[2]], y2 = m.y[n[2]];
+    const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
+    const double a = ((y1 - y2) * (x - x2) + (x2 - x1) * (y - y2)) / d;
+    const double b = ((y2 - y0) * (x - x2) + (x0 - x2) * (y - y2)) / d;
+    const double c = 1.0 - a - b;
+    if (a < -1e-9 || b < -1e-9 || c < -1e-9) {
+      continue;
+    }
+    const auto mix = [&](const std::vector<double>& v) {
+      return a * v[n[0]] + b * v[n[1]] + c * v[n[2]];
+    };
+    sample.V = mix(s_.V);
+    sample.Ex = s_.Ex[static_cast<std::size_t>(t)];
+    sample.Ey = s_.Ey[static_cast<std::size_t>(t)];
+    sample.n_pos = mix(s_.n_pos);
+    sample.n_neg = mix(s_.n_neg);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ionbelt::field

@@ -1,0 +1,101 @@
+// The 2-D bipolar ion flow in the cross-section of a line, without Deutsch's
+// assumption: Poisson's equation div(eps0 grad V) = -e (n+ - n-) with the
+// bundle voltages on their equivalent cylinders and 0 on the ground and the
+// far boundary, and the transport of both ion species, div(n+ (mu+ E + w)) =
+// -R n+ n- and div(n- (-mu- E + w)) = -R n+ n-, iterated to a fixed point.
+// A bundle in corona emits ions of its polarity at the density (Kaptzov's
+// condition) for which its mean subconductor surface gradient, taken from its
+// surface charge as the program takes it from the line charge, equals the
+// onset gradient; a bundle below onset, or at 0 kV, only collects. SI units.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "field/fem.h"
+#include "field/mesh.h"
+
+namespace ionbelt::field {
+
+constexpr double kElementaryCharge = 1.602176634e-19;  // [C]
+
+struct Conductor {
+  std::string name;
+  double volts = 0.0;         // [V]
+  int emits = 0;              // +1 positive ions, -1 negative ions, 0 none
+  double onset_charge = 0.0;  // surface charge at onset [C/m], signed like the voltage
+};
+
+struct Problem {
+  Domain domain;  // domain.cylinders[i] belongs to conductors[i]
+  std::vector<Conductor> conductors;
+  double mobility_pos = 0.0;  // [m2/(V s)]
+  double mobility_neg = 0.0;
+  double eps0 = 8.854e-12;  // [F/m]
+};
+
+struct Progress {
+  int iteration;
+  double residual;  // the largest relative change of the last iteration
+};
+
+struct Settings {
+  MeshSizes sizes;
+  double wind = 0.0;               // uniform horizontal wind, + towards +x [m/s]
+  double recombination = 2.2e-12;  // [m3/s]
+  double tolerance = 1e-4;         // relative change of potential, densities and surface charge
+  int max_iterations = 600;
+  double relaxation = 0.3;  // of the ion densities between iterations
+  std::function<void(const Progress&)> progress;
+};
+
+// The ions of one species leaving the domain, and recombining, per unit length.
+struct Balance {
+  std::vector<double> emitted;       // per conductor [A/m] (positive: charge leaving it)
+  double to_ground = 0.0;            // [A/m]
+  std::vector<double> to_conductor;  // per conductor, collected [A/m]
+  double to_far = 0.0;               // [A/m]
+  double recombined = 0.0;           // [A/m]
+};
+
+struct Solution {
+  Mesh mesh;
+  Fem fem;
+  std::vector<double> V0, V;           // nominal and space-charge potential [V]
+  std::vector<double> n_pos, n_neg;    // ion densities [1/m3]
+  std::vector<double> Ex, Ey;          // field per triangle [V/m]
+  std::vector<double> surface_charge;  // per conductor [C/m]
+  std::vector<double> nominal_charge;  // per conductor, without space charge [C/m]
+  std::vector<double> emission;        // per conductor: emitted density [1/m3]
+  double far_charge = 0.0;             // on the far boundary [C/m]
+  Balance positive, negative;          // in amperes per metre of line
+  // At each ground point: the field with the sign of the pole above (down
+  // under a positive bundle), nominal and with space charge [V/m]; the
+  // current density [A/m2] with that sign; the ion densities [1/m3].
+  std::vector<double> ground_x, ground_enom, ground_eenh, ground_current, ground_npos, ground_nneg;
+  int iterations = 0;
+  bool converged = false;
+  double residual = 0.0;
+};
+
+Solution solve(const Problem& problem, const Settings& settings);
+
+// The potential, the field and the two densities at a point, for maps;
+// false outside the mesh.
+struct Sample {
+  double V, Ex, Ey, n_pos, n_neg;  // [V], [V/m], [V/m], [1/m3], [1/m3]
+};
+class Locator {
+ public:
+  explicit Locator(const Solution& solution);
+  bool at(double x, double y, Sample& sample) const;
+
+ private:
+  const Solution& s_;
+  double x0_, y0_, cell_;
+  int nx_, ny_;
+  std::vector<std::vector<int>> buckets_;
+};
+
+}  // namespace ionbelt::field

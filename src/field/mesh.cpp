@@ -1,0 +1,202 @@
+// The mesh of the cross-section; see mesh.h.
+#include "field/mesh.h"
+
+#include <gmsh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace ionbelt::field {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// gmsh keeps one global model: one mesh at a time.
+std::mutex gmsh_mutex;
+
+// A full circle of four arcs; returns its arc tags (counter-clockwise).
+std::vector<int> circle(double cx, double cy, double r, double size) {
+  const int centre = gmsh::model::geo::addPoint(cx, cy, 0.0, size);
+  int points[4];
+  for (int i = 0; i < 4; ++i) {
+    const double a = kPi / 2.0 * i;
+    points[i] = gmsh::model::geo::addPoint(cx + r * std::cos(a), cy + r * std::sin(a), 0.0, size);
+  }
+  std::vector<int> arcs;
+  for (int i = 0; i < 4; ++i) {
+    arcs.push_back(gmsh::model::geo::addCircleArc(points[i], centre, points[(i + 1) % 4]));
+  }
+  return arcs;
+}
+
+}  // namespace
+
+Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
+  std::lock_guard<std::mutex> lock(gmsh_mutex);
+  gmsh::initialize(0, nullptr, false);
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::option::setNumber("General.Verbosity", 0);
+  gmsh::model::add("cross-section");
+  Mesh mesh;
+  try {
+    const double R = domain.far_radius;
+    const double far = sizes.far_size * sizes.scale;
+    std::map<int, int> curve_boundary;  // curve tag -> Boundary or conductor index
+    std::vector<int> outer;             // the outer loop
+    std::vector<int> conductor_curves;
+    std::vector<std::vector<int>> holes;
+    for (std::size_t i = 0; i < domain.cylinders.size(); ++i) {
+      const Cylinder& c = domain.cylinders[i];
+      const double size = 2.0 * kPi * c.radius / sizes.segments * sizes.scale;
+      std::vector<int> arcs = circle(c.x, c.y, c.radius, size);
+      for (int arc : arcs) {
+        curve_boundary[arc] = static_cast<int>(i);
+        conductor_curves.push_back(arc);
+      }
+      holes.push_back(arcs);
+    }
+    if (domain.coaxial) {
+      const Cylinder& c = domain.cylinders.at(0);
+      outer = circle(c.x, c.y, R, far);
+      for (int arc : outer) {
+        curve_boundary[arc] = static_cast<int>(Boundary::Far);
+      }
+    } else {
+      // The ground from -R to R through every ground point, then the far half circle.
+      std::vector<double> xs = domain.ground_x;
+      xs.push_back(-R);
+      xs.push_back(R);
+      std::sort(xs.begin(), xs.end());
+      xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+      const double ground = sizes.ground_size * sizes.scale;
+      std::vector<int> points;
+      for (double x : xs) {
+        points.push_back(gmsh::model::geo::addPoint(x, 0.0, 0.0, std::fabs(x) >= R ? far : ground));
+      }
+      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const int line = gmsh::model::geo::addLine(points[i], points[i + 1]);
+        curve_boundary[line] = static_cast<int>(Boundary::Ground);
+        outer.push_back(line);
+      }
+      const int centre = gmsh::model::geo::addPoint(0.0, 0.0, 0.0, far);
+      const int top = gmsh::model::geo::addPoint(0.0, R, 0.0, far);
+      const int a1 = gmsh::model::geo::addCircleArc(points.back(), centre, top);
+      const int a2 = gmsh::model::geo::addCircleArc(top, centre, points.front());
+      curve_boundary[a1] = curve_boundary[a2] = static_cast<int>(Boundary::Far);
+      outer.push_back(a1);
+      outer.push_back(a2);
+    }
+    std::vector<int> loops = {gmsh::model::geo::addCurveLoop(outer)};
+    for (const std::vector<int>& hole : holes) {
+      loops.push_back(gmsh::model::geo::addCurveLoop(hole));
+    }
+    gmsh::model::geo::addPlaneSurface(loops);
+    gmsh::model::geo::synchronize();
+
+    // Size: grows with the distance from the conductors, fine along the
+    // ground row (the points carry their own sizes), at most the far size.
+    const int distance = gmsh::model::mesh::field::add("Distance");
+    gmsh::model::mesh::field::setNumbers(
+        distance, "CurvesList",
+        std::vector<double>(conductor_curves.begin(), conductor_curves.end()));
+    gmsh::model::mesh::field::setNumber(distance, "NumPointsPerCurve", 200);
+    double smallest = far;
+    for (const Cylinder& c : domain.cylinders) {
+      smallest = std::min(smallest, 2.0 * kPi * c.radius / sizes.segments * sizes.scale);
+    }
+    std::ostringstream expression;
+    expression.precision(17);
+    expression << "Min(" << far << ", " << smallest << " + " << sizes.growth * sizes.scale << " * F"
+               << distance << ")";
+    const int graded = gmsh::model::mesh::field::add("MathEval");
+    gmsh::model::mesh::field::setString(graded, "F", expression.str());
+    int background = graded;
+    if (!domain.coaxial && !domain.ground_x.empty()) {
+      const auto [lo, hi] = std::minmax_element(domain.ground_x.begin(), domain.ground_x.end());
+      const int box = gmsh::model::mesh::field::add("Box");
+      gmsh::model::mesh::field::setNumber(box, "VIn", sizes.ground_size * sizes.scale);
+      gmsh::model::mesh::field::setNumber(box, "VOut", far);
+      gmsh::model::mesh::field::setNumber(box, "XMin", *lo - 1.0);
+      gmsh::model::mesh::field::setNumber(box, "XMax", *hi + 1.0);
+      gmsh::model::mesh::field::setNumber(box, "YMin", -1.0);
+      gmsh::model::mesh::field::setNumber(box, "YMax", 1.0);
+      gmsh::model::mesh::field::setNumber(box, "Thickness", 10.0);
+      const int both = gmsh::model::mesh::field::add("Min");
+      gmsh::model::mesh::field::setNumbers(both, "FieldsList",
+                                           {static_cast<double>(graded), static_cast<double>(box)});
+      background = both;
+    }
+    gmsh::model::mesh::field::setAsBackgroundMesh(background);
+    gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+    gmsh::option::setNumber("Mesh.Algorithm", 6);  // Frontal-Delaunay
+    gmsh::model::mesh::generate(2);
+
+    // Nodes of the triangles (the circle centres are geometry points only),
+    // numbered from 0 in gmsh's order.
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+    std::vector<std::size_t> elements, nodes;
+    gmsh::model::mesh::getElementsByType(2, elements, nodes);
+    std::map<std::size_t, int> index;
+    for (const std::size_t tag : nodes) {
+      index[tag] = -1;
+    }
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      const auto used = index.find(tags[i]);
+      if (used != index.end() && used->second < 0) {
+        used->second = static_cast<int>(mesh.x.size());
+        mesh.x.push_back(coords[3 * i]);
+        mesh.y.push_back(coords[3 * i + 1]);
+      }
+    }
+    mesh.boundary.assign(mesh.x.size(), static_cast<int>(Boundary::Interior));
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      mesh.triangles.push_back(
+          {index[nodes[3 * e]], index[nodes[3 * e + 1]], index[nodes[3 * e + 2]]});
+    }
+    // Boundary edges and nodes: conductor marks win over ground and far.
+    for (const auto& [curve, mark] : curve_boundary) {
+      std::vector<std::size_t> edge_tags, edge_nodes;
+      gmsh::model::mesh::getElementsByType(1, edge_tags, edge_nodes, curve);
+      for (std::size_t e = 0; e < edge_tags.size(); ++e) {
+        const int a = index[edge_nodes[2 * e]];
+        const int b = index[edge_nodes[2 * e + 1]];
+        mesh.edges.push_back({a, b});
+        mesh.edge_boundary.push_back(mark);
+        for (int n : {a, b}) {
+          if (mesh.boundary[n] < 0 && (mark >= 0 || mesh.boundary[n] == -1)) {
+            mesh.boundary[n] = mark;
+          }
+        }
+      }
+    }
+    // The node of each ground point: the nearest node on the ground.
+    for (double gx : domain.ground_x) {
+      int best = -1;
+      for (std::size_t n = 0; n < mesh.size(); ++n) {
+        if (mesh.boundary[n] == static_cast<int>(Boundary::Ground) &&
+            (best < 0 || std::fabs(mesh.x[n] - gx) < std::fabs(mesh.x[best] - gx))) {
+          best = static_cast<int>(n);
+        }
+      }
+      mesh.ground_nodes.push_back(best);
+    }
+  } catch (...) {
+    gmsh::finalize();
+    throw;
+  }
+  gmsh::finalize();
+  if (mesh.triangles.empty()) {
+    throw std::runtime_error("the mesh generator made no triangles");
+  }
+  return mesh;
+}
+
+}  // namespace ionbelt::field

@@ -1,0 +1,127 @@
+// Upwind transport of one ion species; see transport.h.
+#include "field/transport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ionbelt::field {
+
+Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
+                    const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
+                    const std::vector<double>& inflow, const std::vector<double>& sink,
+                    const std::vector<double>& V, int conductors,
+                    const std::vector<double>* start) {
+  const std::size_t N = mesh.size();
+  const double s = species.sign * species.mobility;
+  // Outflow of each cell (diagonal) and the inflows from its upwind neighbours.
+  std::vector<double> out(N, 0.0);
+  std::vector<int> count(N + 1, 0);
+  std::vector<double> flux(fem.faces.size());
+  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+    const DualFace& face = fem.faces[f];
+    const int t = face.triangle;
+    const double F = (s * Ex[t] + wind) * face.nx + s * Ey[t] * face.ny;  // from -> to
+    flux[f] = F;
+    if (F > 0.0) {
+      out[face.from] += F;
+      ++count[face.to + 1];
+    } else if (F < 0.0) {
+      out[face.to] -= F;
+      ++count[face.from + 1];
+    }
+  }
+  std::partial_sum(count.begin(), count.end(), count.begin());
+  std::vector<int> in_node(static_cast<std::size_t>(count[N]));
+  std::vector<double> in_coef(static_cast<std::size_t>(count[N]));
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+    const DualFace& face = fem.faces[f];
+    const double F = flux[f];
+    if (F > 0.0) {
+      const int at = fill[face.to]++;
+      in_node[at] = face.from;
+      in_coef[at] = F;
+    } else if (F < 0.0) {
+      const int at = fill[face.from]++;
+      in_node[at] = face.to;
+      in_coef[at] = -F;
+    }
+  }
+  std::vector<double> boundary_flux(N, 0.0);  // outflow coefficient through the boundary
+  for (const BoundaryFace& face : fem.boundary_faces) {
+    const double F = (s * Ex[face.triangle] + wind) * face.nx + s * Ey[face.triangle] * face.ny;
+    if (F > 0.0) {
+      boundary_flux[face.node] += F;
+    }
+  }
+
+  // Sweep order: upwind first.
+  std::vector<int> order(N);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return species.sign > 0 ? V[a] > V[b] : V[a] < V[b]; });
+
+  Transport r;
+  r.n = start != nullptr ? *start : std::vector<double>(N, 0.0);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!std::isnan(inflow[i])) {
+      r.n[i] = inflow[i];
+    }
+  }
+  double largest = 0.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!std::isnan(inflow[i])) {
+      largest = std::max(largest, inflow[i]);
+    }
+  }
+  for (r.sweeps = 1; r.sweeps <= 2000; ++r.sweeps) {
+    double change = 0.0;
+    for (const int i : order) {
+      if (!std::isnan(inflow[static_cast<std::size_t>(i)])) {
+        continue;
+      }
+      double in = 0.0;
+      for (int k = count[i]; k < count[i + 1]; ++k) {
+        in += in_coef[static_cast<std::size_t>(k)] *
+              r.n[static_cast<std::size_t>(in_node[static_cast<std::size_t>(k)])];
+      }
+      const double diagonal =
+          out[i] + boundary_flux[i] + sink[static_cast<std::size_t>(i)] * fem.cell[i];
+      const double n = diagonal > 0.0 ? in / diagonal : 0.0;
+      change = std::max(change, std::fabs(n - r.n[static_cast<std::size_t>(i)]));
+      r.n[static_cast<std::size_t>(i)] = n;
+    }
+    if (change <= 1e-10 * std::max(largest, 1.0)) {
+      break;
+    }
+  }
+
+  // Fluxes for the charge balance.
+  r.boundary_out.assign(N, 0.0);
+  r.emitted.assign(static_cast<std::size_t>(conductors), 0.0);
+  for (std::size_t i = 0; i < N; ++i) {
+    r.boundary_out[i] = boundary_flux[i] * r.n[i];
+    if (std::isnan(inflow[i])) {
+      r.recombined += sink[i] * fem.cell[i] * r.n[i];
+    }
+  }
+  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+    const DualFace& face = fem.faces[f];
+    const bool from_fixed = !std::isnan(inflow[static_cast<std::size_t>(face.from)]);
+    const bool to_fixed = !std::isnan(inflow[static_cast<std::size_t>(face.to)]);
+    if (from_fixed == to_fixed) {
+      continue;
+    }
+    const double F = flux[f];
+    const double carried = F * r.n[static_cast<std::size_t>(F > 0.0 ? face.from : face.to)];
+    const int fixed = from_fixed ? face.from : face.to;
+    const int c = mesh.boundary[static_cast<std::size_t>(fixed)];
+    if (c >= 0 && c < conductors) {
+      r.emitted[static_cast<std::size_t>(c)] += from_fixed ? carried : -carried;
+    }
+  }
+  return r;
+}
+
+}  // namespace ionbelt::field

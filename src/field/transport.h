@@ -1,0 +1,40 @@
+// Steady transport of one ion species: div(n v) = -k n, with v = sign x
+// mobility x E + w per triangle (E constant on a triangle, w a uniform wind)
+// and k = R x the other species' density (recombination). Vertex-centred
+// finite volumes on the median dual cells with first-order upwinding: every
+// face passes the flux of the node it comes from, so the system is an
+// M-matrix that is nearly lower-triangular in the order of the flow. It is
+// solved by Gauss-Seidel sweeps in that order (by potential: positive ions
+// run down the potential, negative ones up), which need a handful of sweeps
+// where the flow has no loops. Densities in ions/m3, fluxes in ions/(m s).
+#pragma once
+
+#include <vector>
+
+#include "field/fem.h"
+#include "field/mesh.h"
+
+namespace ionbelt::field {
+
+struct Species {
+  int sign = 1;           // +1 moves with the field (positive ions), -1 against it
+  double mobility = 0.0;  // [m2/(V s)]
+};
+
+struct Transport {
+  std::vector<double> n;             // density per node [1/m3]
+  std::vector<double> boundary_out;  // per node: flux out through the domain boundary [1/(m s)]
+  std::vector<double> emitted;       // per conductor: net flux out of its fixed nodes [1/(m s)]
+  double recombined = 0.0;           // integral of k n over the free nodes [1/(m s)]
+  int sweeps = 0;
+};
+
+// `inflow`: the density of every node that emits this species (NaN elsewhere);
+// `sink`: k per node [1/s]; `V`: the potential, for the sweep order.
+Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
+                    const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
+                    const std::vector<double>& inflow, const std::vector<double>& sink,
+                    const std::vector<double>& V, int conductors,
+                    const std::vector<double>* start = nullptr);
+
+}  // namespace ionbelt::field
