@@ -100,11 +100,13 @@ Solution solve(const Problem& problem, const Settings& settings) {
     const int b = mesh.boundary[i];
     if (b >= 0) {
       fixed[i] = problem.conductors[static_cast<std::size_t>(b)].volts;
-    } else if (b == static_cast<int>(Boundary::Ground) || b == static_cast<int>(Boundary::Far)) {
-      fixed[i] = 0.0;
+    } else if (b == static_cast<int>(Boundary::Ground) ||
+               (b == static_cast<int>(Boundary::Far) && problem.domain.coaxial)) {
+      fixed[i] = 0.0;  // the ground, and the grounded outer cylinder of a coaxial domain
     }
   }
-  const Poisson poisson(mesh, fem, problem.eps0, fixed);
+  const double open_far = problem.domain.coaxial ? 0.0 : problem.domain.far_radius;
+  const Poisson poisson(mesh, fem, problem.eps0, fixed, open_far);
   const std::vector<double> no_charge(N, 0.0);
   s.V0 = poisson.solve(no_charge);
   s.nominal_charge = conductor_charges(mesh, poisson.boundary_charge(s.V0, no_charge), C);
@@ -123,6 +125,12 @@ Solution solve(const Problem& problem, const Settings& settings) {
   std::vector<double> charge(N, 0.0);
   std::vector<double> sink(N, 0.0);
   Transport pos, neg;
+  double relaxation = settings.relaxation;
+  double best = std::numeric_limits<double>::infinity();        // smallest residual so far
+  int since_best = 0;                                           // iterations since it
+  std::vector<double> power(static_cast<std::size_t>(C), 1.0);  // of the emission update
+  std::vector<int> last_side(static_cast<std::size_t>(C), 0);   // ratio above (1) or below (-1) 1
+  std::vector<int> same_side(static_cast<std::size_t>(C), 0);   // iterations on that side
   const Species positive{+1, problem.mobility_pos};
   const Species negative{-1, problem.mobility_neg};
   for (s.iterations = 1; any_emitter && s.iterations <= settings.max_iterations; ++s.iterations) {
@@ -152,8 +160,8 @@ Solution solve(const Problem& problem, const Settings& settings) {
     const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});
     double change_n = 0.0;
     for (std::size_t i = 0; i < N; ++i) {
-      const double dp = settings.relaxation * (pos.n[i] - s.n_pos[i]);
-      const double dn = settings.relaxation * (neg.n[i] - s.n_neg[i]);
+      const double dp = relaxation * (pos.n[i] - s.n_pos[i]);
+      const double dn = relaxation * (neg.n[i] - s.n_neg[i]);
       change_n = std::max({change_n, std::fabs(dp), std::fabs(dn)});
       s.n_pos[i] += dp;
       s.n_neg[i] += dn;
@@ -169,9 +177,10 @@ Solution solve(const Problem& problem, const Settings& settings) {
     s.V = V_new;
 
     // Kaptzov: the emitted density follows the ratio of the surface charge to
-    // its value at onset (more space charge lowers the surface charge), by the
-    // square root of that ratio: a fuller step, against densities that lag by
-    // the relaxation, sets up a growing oscillation.
+    // its value at onset (more space charge lowers the surface charge), raised
+    // to a power that halves whenever the ratio crosses 1 (the densities lag
+    // behind the emission by the relaxation, and a full step then oscillates)
+    // and grows again while it keeps to one side.
     s.surface_charge = conductor_charges(mesh, poisson.boundary_charge(s.V, charge), C);
     double change_q = 0.0;
     for (int c = 0; c < C; ++c) {
@@ -179,14 +188,37 @@ Solution solve(const Problem& problem, const Settings& settings) {
       if (k.emits == 0) {
         continue;
       }
-      const double ratio = s.surface_charge[static_cast<std::size_t>(c)] / k.onset_charge;
-      change_q = std::max(change_q, std::fabs(ratio - 1.0));
-      const double factor = std::clamp(std::sqrt(std::max(ratio, 1e-6)), 0.5, 2.0);
-      s.emission[static_cast<std::size_t>(c)] *= factor;
+      const auto at = static_cast<std::size_t>(c);
+      const double ratio = s.surface_charge[at] / k.onset_charge;
+      // Below onset in the 2-D field (a bundle that the line charges put just
+      // above it, or one that another's space charge pushes below) the
+      // emission decays to nothing, and that is its answer.
+      const bool quenched = ratio < 1.0 && s.emission[at] < 1e-6 * kFirstEmission;
+      change_q = std::max(change_q, quenched ? 0.0 : std::fabs(ratio - 1.0));
+      const int side = ratio > 1.0 ? 1 : -1;
+      if (side != last_side[at] && last_side[at] != 0) {
+        power[at] = std::max(0.02, 0.5 * power[at]);
+        same_side[at] = 0;
+      } else if (++same_side[at] >= 5) {
+        power[at] = std::min(1.0, 1.5 * power[at]);
+        same_side[at] = 0;
+      }
+      last_side[at] = side;
+      const double factor = std::clamp(std::pow(std::max(ratio, 1e-6), power[at]), 0.5, 2.0);
+      s.emission[at] *= factor;
     }
     s.residual = std::max({change_V / scale_V, change_n / scale_n, change_q});
     if (!std::isfinite(s.residual)) {
       break;  // diverged: not converged
+    }
+    // A fixed point that stops improving is oscillating: smaller steps.
+    if (s.residual < 0.99 * best) {
+      best = s.residual;
+      since_best = 0;
+    } else if (++since_best >= 40) {
+      relaxation = std::max(0.02, 0.5 * relaxation);
+      since_best = 0;
+      best = s.residual;
     }
     if (settings.progress) {
       settings.progress({s.iterations, s.residual});

@@ -30,10 +30,10 @@ struct Domain {
 // per metre of distance, at most `far_size`; `ground_size` along the ground
 // within the ground row. `scale` multiplies every size (0.5 halves them).
 struct MeshSizes {
-  int segments = 128;          // elements around a conductor
-  double growth = 0.06;        // size increase per metre of distance
-  double far_size = 3.0;       // [m]
-  double ground_size = 0.125;  // [m]
+  int segments = 128;           // elements around a conductor
+  double growth = 0.06;         // size increase per metre of distance
+  double far_size = 3.0;        // [m]
+  double ground_size = 0.0625;  // [m]
   double scale = 1.0;
 };
 

@@ -6,7 +6,8 @@
 
 namespace ionbelt::field {
 
-Poisson::Poisson(const Mesh& mesh, const Fem& fem, double eps0, const std::vector<double>& fixed)
+Poisson::Poisson(const Mesh& mesh, const Fem& fem, double eps0, const std::vector<double>& fixed,
+                 double far_robin)
     : fixed_(fixed) {
   const int N = static_cast<int>(mesh.size());
   std::vector<Eigen::Triplet<double>> entries;
@@ -19,6 +20,23 @@ Poisson::Poisson(const Mesh& mesh, const Fem& fem, double eps0, const std::vecto
             eps0 * fem.area[t] * (fem.gx[t][i] * fem.gx[t][j] + fem.gy[t][i] * fem.gy[t][j]);
         entries.emplace_back(n[i], n[j], k);
       }
+    }
+  }
+  if (far_robin > 0.0) {
+    // eps0 / R x integral of phi_i phi_j along the far boundary.
+    for (std::size_t e = 0; e < mesh.edges.size(); ++e) {
+      if (mesh.edge_boundary[e] != static_cast<int>(Boundary::Far)) {
+        continue;
+      }
+      const int a = mesh.edges[e][0], b = mesh.edges[e][1];
+      const double L =
+          std::hypot(mesh.x[static_cast<std::size_t>(a)] - mesh.x[static_cast<std::size_t>(b)],
+                     mesh.y[static_cast<std::size_t>(a)] - mesh.y[static_cast<std::size_t>(b)]);
+      const double k = eps0 / far_robin * L / 6.0;
+      entries.emplace_back(a, a, 2.0 * k);
+      entries.emplace_back(b, b, 2.0 * k);
+      entries.emplace_back(a, b, k);
+      entries.emplace_back(b, a, k);
     }
   }
   K_.resize(N, N);

@@ -21,7 +21,13 @@ namespace ionbelt::field {
 class Poisson {
  public:
   // `fixed`: the potential of every fixed node [V], NaN for a free node.
-  Poisson(const Mesh& mesh, const Fem& fem, double eps0, const std::vector<double>& fixed);
+  // `far_robin`: when above 0, the far boundary is open: its nodes are free
+  // and take the condition dV/dn + V / R = 0 with R = far_robin [m], which
+  // the field of a line charge and its image (a dipole, V ~ sin(theta) / r)
+  // meets exactly far away; a potential fixed at 0 there instead would pull
+  // the field down by about (x / R)^2.
+  Poisson(const Mesh& mesh, const Fem& fem, double eps0, const std::vector<double>& fixed,
+          double far_robin = 0.0);
 
   // Potential [V] for the nodal charges [C/m].
   std::vector<double> solve(const std::vector<double>& charge) const;

@@ -6,6 +6,12 @@
 #include <numeric>
 
 namespace ionbelt::field {
+namespace {
+
+// Inflow over outflow coefficient of a cell beyond which it is held back.
+constexpr double kAccumulation = 2.0;
+
+}  // namespace
 
 Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
@@ -56,6 +62,14 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
     }
   }
 
+  // Per node, the sum of its inflow coefficients.
+  std::vector<double> inflow_coef(N, 0.0);
+  for (std::size_t i = 0; i < N; ++i) {
+    for (int k = count[i]; k < count[i + 1]; ++k) {
+      inflow_coef[i] += in_coef[static_cast<std::size_t>(k)];
+    }
+  }
+
   // Sweep order: upwind first.
   std::vector<int> order(N);
   std::iota(order.begin(), order.end(), 0);
@@ -64,6 +78,7 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
 
   Transport r;
   r.n = start != nullptr ? *start : std::vector<double>(N, 0.0);
+  const std::vector<double> start_n = r.n;
   for (std::size_t i = 0; i < N; ++i) {
     if (!std::isnan(inflow[i])) {
       r.n[i] = inflow[i];
@@ -88,7 +103,16 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
       }
       const double diagonal =
           out[i] + boundary_flux[i] + sink[static_cast<std::size_t>(i)] * fem.cell[i];
-      const double n = diagonal > 0.0 ? in / diagonal : 0.0;
+      // Where the cell takes in far more flux per density than it passes on
+      // (the ions converge on an opposite space charge), the sweeps have no
+      // bounded solution to go to: the excess is held back against the density
+      // the cell starts from, a step in pseudo-time that vanishes once the outer
+      // iteration stands still. A flow that merely converges on a collecting
+      // conductor takes in a little more than it passes on, and is left alone.
+      const double held =
+          std::max(0.0, inflow_coef[static_cast<std::size_t>(i)] - kAccumulation * diagonal);
+      in += held * start_n[static_cast<std::size_t>(i)];
+      const double n = diagonal + held > 0.0 ? in / (diagonal + held) : 0.0;
       change = std::max(change, std::fabs(n - r.n[static_cast<std::size_t>(i)]));
       r.n[static_cast<std::size_t>(i)] = n;
     }
@@ -101,7 +125,9 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
   r.boundary_out.assign(N, 0.0);
   r.emitted.assign(static_cast<std::size_t>(conductors), 0.0);
   for (std::size_t i = 0; i < N; ++i) {
-    r.boundary_out[i] = boundary_flux[i] * r.n[i];
+    // Only free cells pass ions out of the domain: a node that holds its
+    // emitted density is not part of the balance.
+    r.boundary_out[i] = std::isnan(inflow[i]) ? boundary_flux[i] * r.n[i] : 0.0;
     if (std::isnan(inflow[i])) {
       r.recombined += sink[i] * fem.cell[i] * r.n[i];
     }

@@ -1,0 +1,158 @@
+// Kaptzov emission in the coupled iteration (field::solve), on a wire of
+// radius a inside a grounded coaxial cylinder of radius R, where the unipolar
+// corona has an exact solution: with the wire in corona the converged surface
+// charge sits at its onset value and the current matches the exact one;
+// the charge balance closes; a negative wire is the mirror image of a
+// positive one; below onset nothing is emitted and the potential is the
+// nominal one, whether or not the wire is marked as an emitter. SI units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "field/ion_field.h"
+
+namespace ionbelt::field {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEps0 = 8.854e-12;   // [F/m]
+constexpr double kA = 0.005;          // wire radius [m]
+constexpr double kR = 1.0;            // outer cylinder [m]
+constexpr double kOnset = 3e6;        // onset field at the wire [V/m]
+constexpr double kMobility = 1.5e-4;  // [m2/(V s)]
+// Onset voltage a E_on ln(R/a) = 79.5 kV.
+
+Problem coaxial(double volts, int emits) {
+  Problem p;
+  p.domain.coaxial = true;
+  p.domain.cylinders = {{0.0, 0.0, kA}};
+  p.domain.far_radius = kR;
+  p.conductors = {{"W", volts, emits, std::copysign(2.0 * kPi * kEps0 * kA * kOnset, volts)}};
+  p.mobility_pos = kMobility;
+  p.mobility_neg = kMobility;
+  p.eps0 = kEps0;
+  return p;
+}
+
+Settings with_sizes(const MeshSizes& sizes) {
+  Settings s;
+  s.sizes = sizes;
+  return s;
+}
+
+// The exact unipolar coaxial corona: with the field at the wire held at
+// E_on, E(r)^2 = (a E_on / r)^2 + K (1 - a^2 / r^2), K = I / (2 pi eps0 mu);
+// K such that the integral of E from a to R is the voltage.
+struct Exact {
+  double current;    // [A/m]
+  double far_field;  // E(R) [V/m]
+};
+Exact exact_corona(double volts) {
+  const auto voltage = [](double K) {
+    const int steps = 20000;  // midpoint rule in ln(r)
+    const double h = std::log(kR / kA) / steps;
+    double sum = 0.0;
+    for (int i = 0; i < steps; ++i) {
+      const double r = kA * std::exp((i + 0.5) * h);
+      sum += std::sqrt(std::pow(kA * kOnset / r, 2) + K * (1.0 - kA * kA / (r * r))) * r * h;
+    }
+    return sum;
+  };
+  double lo = 0.0, hi = kOnset * kOnset;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (voltage(mid) < volts ? lo : hi) = mid;
+  }
+  const double K = 0.5 * (lo + hi);
+  return {K * 2.0 * kPi * kEps0 * kMobility,
+          std::sqrt(std::pow(kA * kOnset / kR, 2) + K * (1.0 - kA * kA / (kR * kR)))};
+}
+
+TEST(CoaxialCorona, CurrentMatchesTheExactSolution) {
+  const double V = 100e3;
+  const Problem p = coaxial(V, +1);
+  const Settings settings = with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0});
+  const Solution s = solve(p, settings);
+  ASSERT_TRUE(s.converged);
+  const Exact exact = exact_corona(V);
+
+  // Nominal charge 2 pi eps0 V / ln(R/a); in corona the space charge pulls
+  // the surface charge down to its onset value, within the tolerance.
+  EXPECT_NEAR(s.nominal_charge[0] / (2.0 * kPi * kEps0 * V / std::log(kR / kA)), 1.0, 1e-3);
+  EXPECT_LE(std::fabs(s.surface_charge[0] / p.conductors[0].onset_charge - 1.0),
+            settings.tolerance);
+  // First-order upwinding: 1.1 % here, 3 % with sizes about twice these,
+  // 0.5 % with about half.
+  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.015);
+  // The field at the outer cylinder from its boundary charge (Gauss).
+  EXPECT_NEAR(-s.far_charge / (2.0 * kPi * kR * kEps0) / exact.far_field, 1.0, 0.005);
+
+  // Unipolar: no negative ions, nothing recombines; all that leaves the wire
+  // reaches the outer cylinder.
+  EXPECT_EQ(*std::max_element(s.n_neg.begin(), s.n_neg.end()), 0.0);
+  EXPECT_EQ(s.positive.recombined, 0.0);
+  EXPECT_EQ(s.positive.to_conductor[0], 0.0);
+  EXPECT_NEAR(s.positive.to_far / s.positive.emitted[0], 1.0, 1e-9);
+  EXPECT_EQ(s.negative.to_far, 0.0);
+}
+
+TEST(CoaxialCorona, NegativeWireMirrorsThePositiveOne) {
+  const Settings settings = with_sizes(MeshSizes{32, 0.25, 0.05, 1.0, 1.0});
+  const Solution pos = solve(coaxial(100e3, +1), settings);
+  const Solution neg = solve(coaxial(-100e3, -1), settings);
+  ASSERT_TRUE(pos.converged);
+  ASSERT_TRUE(neg.converged);
+  ASSERT_EQ(pos.mesh.size(), neg.mesh.size());
+  EXPECT_EQ(neg.iterations, pos.iterations);
+  for (std::size_t i = 0; i < pos.mesh.size(); ++i) {
+    ASSERT_NEAR(neg.V[i], -pos.V[i], 1e-9 * 100e3) << "node " << i;
+    ASSERT_NEAR(neg.n_neg[i], pos.n_pos[i], 1e-9 * pos.emission[0]) << "node " << i;
+    ASSERT_EQ(neg.n_pos[i], 0.0) << "node " << i;
+  }
+  EXPECT_NEAR(neg.surface_charge[0] / pos.surface_charge[0], -1.0, 1e-9);
+  EXPECT_NEAR(neg.emission[0] / pos.emission[0], 1.0, 1e-9);
+  // Negative charge leaving the wire: the same current with the other sign.
+  EXPECT_GT(pos.positive.emitted[0], 0.0);
+  EXPECT_NEAR(neg.negative.emitted[0] / pos.positive.emitted[0], -1.0, 1e-9);
+  EXPECT_NEAR(neg.negative.to_far / pos.positive.to_far, -1.0, 1e-9);
+  EXPECT_EQ(neg.positive.to_far, 0.0);
+}
+
+// 50 kV: 1.9 MV/m at the wire, below the 3 MV/m onset.
+constexpr double kBelowOnset = 50e3;
+const MeshSizes kCoarse{32, 0.12, 0.1, 1.0, 1.0};
+
+TEST(CoaxialCorona, BelowOnsetAWireThatDoesNotEmitKeepsTheNominalField) {
+  const Solution s = solve(coaxial(kBelowOnset, 0), with_sizes(kCoarse));
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.iterations, 0);
+  EXPECT_EQ(s.V, s.V0);
+  EXPECT_EQ(s.surface_charge, s.nominal_charge);
+  EXPECT_EQ(*std::max_element(s.n_pos.begin(), s.n_pos.end()), 0.0);
+  EXPECT_EQ(*std::max_element(s.n_neg.begin(), s.n_neg.end()), 0.0);
+  EXPECT_NEAR(s.far_charge / s.nominal_charge[0], -1.0, 1e-12);  // Gauss, without space charge
+}
+
+TEST(CoaxialCorona, BelowOnsetAnEmitterConvergesToNoEmission) {
+  // Kaptzov's condition asks for the surface charge at onset only while ions
+  // are emitted; a wire marked as an emitter whose surface charge stays below
+  // onset with no emission at all (as when the case's own gradient put it
+  // just above onset, or another bundle's space charge lowers it) emits
+  // nothing, and that is a converged solution: the nominal field.
+  const Solution s = solve(coaxial(kBelowOnset, +1), with_sizes(kCoarse));
+  EXPECT_TRUE(s.converged) << "after " << s.iterations << " iterations, residual " << s.residual;
+  double dV = 0.0, n = 0.0;
+  for (std::size_t i = 0; i < s.mesh.size(); ++i) {
+    dV = std::max(dV, std::fabs(s.V[i] - s.V0[i]));
+    n = std::max({n, s.n_pos[i], s.n_neg[i]});
+  }
+  EXPECT_LT(dV / kBelowOnset, 1e-6);
+  EXPECT_LT(n, 1e3);  // against 1e13 /m3 at 100 kV
+  EXPECT_NEAR(s.surface_charge[0] / s.nominal_charge[0], 1.0, 1e-6);
+  EXPECT_LT(s.positive.emitted[0], 1e-15);  // [A/m], against 16 uA/m at 100 kV
+}
+
+}  // namespace
+}  // namespace ionbelt::field
