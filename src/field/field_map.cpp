@@ -26,6 +26,10 @@
 namespace ionbelt::field {
 namespace {
 
+using svg::nice_step;
+using svg::text_element;
+using svg::with_minus_sign;
+
 using svg::Attributes;
 using svg::px;
 
@@ -97,22 +101,6 @@ std::string palette_colour(double t) {
     s += hex[c % 16];
   }
   return s;
-}
-
-// ------------------------------------------------------------- number text
-std::string with_minus_sign(std::string s) {
-  if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-  return s;
-}
-
-// Smallest of 1, 2, 5 x 10^n that is at least `raw` (> 0, finite).
-double nice_step(double raw) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double fraction = raw / magnitude;
-  if (fraction <= 1.0 + 1e-9) return magnitude;
-  if (fraction <= 2.0 + 1e-9) return 2.0 * magnitude;
-  if (fraction <= 5.0 + 1e-9) return 5.0 * magnitude;
-  return 10.0 * magnitude;
 }
 
 // Tick value v on an axis of step `step`: as many decimals as the step needs.
@@ -364,14 +352,6 @@ std::vector<std::pair<double, double>> field_line(const Locator& locator, const 
     if (!v.contains(px, py)) break;
   }
   return points;
-}
-
-// ------------------------------------------------------------------ drawing
-void text_element(svg::Writer& out, double x, double y, const std::string& text, double font_size,
-                  const char* anchor, const Attributes& more = {}) {
-  Attributes attributes{{"x", x}, {"y", y}, {"font-size", font_size}, {"text-anchor", anchor}};
-  attributes.insert(attributes.end(), more.begin(), more.end());
-  out.text("text", attributes, text);
 }
 
 void line_element(svg::Writer& out, double x1, double y1, double x2, double y2, double width,

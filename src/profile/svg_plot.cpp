@@ -22,6 +22,10 @@
 namespace ionbelt {
 namespace {
 
+using svg::nice_step;
+using svg::text_element;
+using svg::with_minus_sign;
+
 using svg::Attributes;
 using svg::px;
 
@@ -69,13 +73,6 @@ const char* const kBundleColor = "#333333";
 const char* const kFrameColor = "#222222";
 const char* const kNoResultColor = "#8a8a8a";
 
-// ------------------------------------------------------------- number text
-// Replaces a leading hyphen by the typographic minus sign (U+2212).
-std::string with_minus_sign(std::string s) {
-  if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-  return s;
-}
-
 // Tick value v on an axis of step `step` (1, 2 or 5 x 10^n): as many decimals
 // as the step needs, the same for every tick of the axis.
 std::string tick_text(double v, double step) {
@@ -98,17 +95,6 @@ std::string limit_text(double v) {
 std::string trim_trailing_blanks(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   return s;
-}
-
-// ------------------------------------------------------------------- axes
-// Smallest of 1, 2, 5 x 10^n that is at least `raw` (> 0).
-double nice_step(double raw) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double fraction = raw / magnitude;
-  if (fraction <= 1.0 + 1e-9) return magnitude;
-  if (fraction <= 2.0 + 1e-9) return 2.0 * magnitude;
-  if (fraction <= 5.0 + 1e-9) return 5.0 * magnitude;
-  return 10.0 * magnitude;
 }
 
 // An axis from tick lo to tick hi in steps of `step`; the ends are ticks.
@@ -241,14 +227,6 @@ void line_element(svg::Writer& out, double x1, double y1, double x2, double y2, 
                         {"y2", y2}, {"stroke", color}, {"stroke-width", width}};
   attributes.insert(attributes.end(), more.begin(), more.end());
   out.empty("line", attributes);
-}
-
-// Text at (x, y); `more` adds attributes after the anchor.
-void text_element(svg::Writer& out, double x, double y, const std::string& text, double font_size,
-                  const char* anchor, const Attributes& more = {}) {
-  Attributes attributes{{"x", x}, {"y", y}, {"font-size", font_size}, {"text-anchor", anchor}};
-  attributes.insert(attributes.end(), more.begin(), more.end());
-  out.text("text", attributes, text);
 }
 
 // One series as a path; a point that is not plottable ends the current
