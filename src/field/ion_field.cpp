@@ -235,8 +235,12 @@ Solution solve(const Problem& problem, const Settings& settings) {
     s.surface_charge = s.nominal_charge;
     charge.assign(N, 0.0);
   }
-  s.positive = any_emitter ? balance_of(mesh, pos, C, e) : Balance{};
-  s.negative = any_emitter ? balance_of(mesh, neg, C, -e) : Balance{};
+  // With no emitter nothing flows: every entry of both balances is zero.
+  Balance none;
+  none.emitted.assign(static_cast<std::size_t>(C), 0.0);
+  none.to_conductor.assign(static_cast<std::size_t>(C), 0.0);
+  s.positive = any_emitter ? balance_of(mesh, pos, C, e) : none;
+  s.negative = any_emitter ? balance_of(mesh, neg, C, -e) : none;
 
   const std::vector<double> q0 = poisson.boundary_charge(s.V0, no_charge);
   const std::vector<double> q = poisson.boundary_charge(s.V, charge);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "field/ion_field.h"
+#include "reference/exact_coaxial.h"
 
 namespace ionbelt::field {
 namespace {
@@ -42,50 +43,26 @@ Settings with_sizes(const MeshSizes& sizes) {
   return s;
 }
 
-// The exact unipolar coaxial corona: with the field at the wire held at
-// E_on, E(r)^2 = (a E_on / r)^2 + K (1 - a^2 / r^2), K = I / (2 pi eps0 mu);
-// K such that the integral of E from a to R is the voltage.
-struct Exact {
-  double current;    // [A/m]
-  double far_field;  // E(R) [V/m]
-};
-Exact exact_corona(double volts) {
-  const auto voltage = [](double K) {
-    const int steps = 20000;  // midpoint rule in ln(r)
-    const double h = std::log(kR / kA) / steps;
-    double sum = 0.0;
-    for (int i = 0; i < steps; ++i) {
-      const double r = kA * std::exp((i + 0.5) * h);
-      sum += std::sqrt(std::pow(kA * kOnset / r, 2) + K * (1.0 - kA * kA / (r * r))) * r * h;
-    }
-    return sum;
-  };
-  double lo = 0.0, hi = kOnset * kOnset;
-  for (int k = 0; k < 200; ++k) {
-    const double mid = 0.5 * (lo + hi);
-    (voltage(mid) < volts ? lo : hi) = mid;
-  }
-  const double K = 0.5 * (lo + hi);
-  return {K * 2.0 * kPi * kEps0 * kMobility,
-          std::sqrt(std::pow(kA * kOnset / kR, 2) + K * (1.0 - kA * kA / (kR * kR)))};
+exact::CoaxialCorona exact_corona(double volts) {
+  return exact::exact_coaxial_corona({kA, kR, kOnset, kMobility, kEps0}, volts);
 }
 
 TEST(CoaxialCorona, CurrentMatchesTheExactSolution) {
   const double V = 100e3;
   const Problem p = coaxial(V, +1);
-  const Settings settings = with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0});
+  const Settings settings = with_sizes(MeshSizes{192, 0.04, 0.014, 1.0, 1.0});
   const Solution s = solve(p, settings);
   ASSERT_TRUE(s.converged);
-  const Exact exact = exact_corona(V);
+  const exact::CoaxialCorona exact = exact_corona(V);
 
   // Nominal charge 2 pi eps0 V / ln(R/a); in corona the space charge pulls
   // the surface charge down to its onset value, within the tolerance.
   EXPECT_NEAR(s.nominal_charge[0] / (2.0 * kPi * kEps0 * V / std::log(kR / kA)), 1.0, 1e-3);
   EXPECT_LE(std::fabs(s.surface_charge[0] / p.conductors[0].onset_charge - 1.0),
             settings.tolerance);
-  // First-order upwinding: 1.1 % here, 3 % with sizes about twice these,
-  // 0.5 % with about half.
-  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.015);
+  // First-order upwinding: 0.67 % with these sizes, 1.1 % with the default
+  // ones (128 segments, growth 0.06), 0.46 % with 256 and 0.03.
+  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.01) << s.mesh.size() << " nodes";
   // The field at the outer cylinder from its boundary charge (Gauss).
   EXPECT_NEAR(-s.far_charge / (2.0 * kPi * kR * kEps0) / exact.far_field, 1.0, 0.005);
 

@@ -117,5 +117,27 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   EXPECT_NE(d.err.find("ENOM kV/m"), std::string::npos);  // the table moves aside
 }
 
+TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
+  // 100 kV on a 30 mm conductor 10 m up: 9 kV/cm at the surface, below 15.
+  FieldOptions o = coarse(write("low.dat", "LOW\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n"
+                                           "POS 0 10 1 30 0 100\n"));
+  o.csv = path("p.csv");
+  o.json = path("p.json");
+  o.svg = path("p.svg");
+  o.map = path("m.svg");
+  const Result r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nPOS       100.0      no         0.000"), std::string::npos) << r.out;
+  const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
+  for (const char* species : {"positive", "negative"}) {
+    const nlohmann::json& b = doc["balance"][species];
+    EXPECT_EQ(b["emitted_a_per_m"]["POS"].get<double>(), 0.0) << species;
+    EXPECT_EQ(b["to_conductors_a_per_m"]["POS"].get<double>(), 0.0) << species;
+    EXPECT_EQ(b["recombined_a_per_m"].get<double>(), 0.0) << species;
+  }
+  EXPECT_EQ(read(path("m.svg")).substr(0, 4), "<svg");
+  EXPECT_NE(read(path("p.csv")).find("\n0,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ionbelt::field
