@@ -149,12 +149,12 @@ Solution solve(const Problem& problem, const Settings& settings) {
       sink[i] = settings.recombination * s.n_neg[i];
     }
     pos = transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow_pos, sink, s.V, C,
-                    &s.n_pos);
+                    &s.n_pos, settings.second_order);
     for (std::size_t i = 0; i < N; ++i) {
       sink[i] = settings.recombination * pos.n[i];
     }
     neg = transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow_neg, sink, s.V, C,
-                    &s.n_neg);
+                    &s.n_neg, settings.second_order);
     // The densities move part of the way to the transported ones: the space
     // charge acts back on the field that carries it, and full steps overshoot.
     const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});

@@ -46,6 +46,7 @@ struct Settings {
   double recombination = 2.2e-12;  // [m3/s]
   double tolerance = 1e-4;         // relative change of potential, densities and surface charge
   int max_iterations = 600;
+  bool second_order = true;  // second-order upwind face densities (else first order)
   double relaxation = 0.15;  // of the ion densities between iterations (halved when the
                              // iteration stops improving)
   std::function<void(const Progress&)> progress;

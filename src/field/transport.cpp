@@ -17,23 +17,75 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
                     const std::vector<double>& inflow, const std::vector<double>& sink,
                     const std::vector<double>& V, int conductors,
-                    const std::vector<double>* start) {
+                    const std::vector<double>* start, bool second_order) {
   const std::size_t N = mesh.size();
   const double s = species.sign * species.mobility;
-  // Outflow of each cell (diagonal) and the inflows from its upwind neighbours.
-  std::vector<double> out(N, 0.0);
-  std::vector<int> count(N + 1, 0);
+  // The flux coefficient of each face (from -> to) [m2/s].
   std::vector<double> flux(fem.faces.size());
   for (std::size_t f = 0; f < fem.faces.size(); ++f) {
     const DualFace& face = fem.faces[f];
     const int t = face.triangle;
-    const double F = (s * Ex[t] + wind) * face.nx + s * Ey[t] * face.ny;  // from -> to
-    flux[f] = F;
-    if (F > 0.0) {
-      out[face.from] += F;
+    flux[f] = (s * Ex[t] + wind) * face.nx + s * Ey[t] * face.ny;
+  }
+
+  // Second-order face densities: a face passes the upwind node's density
+  // extrapolated by its gradient to the face's midpoint, kept between the
+  // two nodes' densities so that no new extreme appears. The extrapolation
+  // is taken from the density `start` as a factor on the upwind density
+  // (at most 2), which keeps the system linear with positive coefficients
+  // and every face's flux the same for both its cells; once the outer
+  // iteration stands still the factors are those of the solution itself.
+  std::vector<double> factor(fem.faces.size(), 1.0);
+  if (second_order && start != nullptr) {
+    const std::vector<double>& n0 = *start;
+    // Per node, the area-weighted mean of the gradients of its triangles.
+    std::vector<double> gx(N, 0.0), gy(N, 0.0), weight(N, 0.0);
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      const auto& v = mesh.triangles[t];
+      double tx = 0.0, ty = 0.0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        tx += n0[static_cast<std::size_t>(v[k])] * fem.gx[t][k];
+        ty += n0[static_cast<std::size_t>(v[k])] * fem.gy[t][k];
+      }
+      for (std::size_t k = 0; k < 3; ++k) {
+        const auto node = static_cast<std::size_t>(v[k]);
+        gx[node] += fem.area[t] * tx;
+        gy[node] += fem.area[t] * ty;
+        weight[node] += fem.area[t];
+      }
+    }
+    for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+      const DualFace& face = fem.faces[f];
+      const auto up = static_cast<std::size_t>(flux[f] > 0.0 ? face.from : face.to);
+      const auto down = static_cast<std::size_t>(flux[f] > 0.0 ? face.to : face.from);
+      if (flux[f] == 0.0 || n0[up] <= 0.0) {
+        continue;
+      }
+      // The face's midpoint: halfway between the edge's midpoint and the
+      // triangle's centroid.
+      const auto& v = mesh.triangles[static_cast<std::size_t>(face.triangle)];
+      const double cx = (mesh.x[v[0]] + mesh.x[v[1]] + mesh.x[v[2]]) / 3.0;
+      const double cy = (mesh.y[v[0]] + mesh.y[v[1]] + mesh.y[v[2]]) / 3.0;
+      const double mx = 0.25 * (mesh.x[up] + mesh.x[down]) + 0.5 * cx;
+      const double my = 0.25 * (mesh.y[up] + mesh.y[down]) + 0.5 * cy;
+      const double rise = (gx[up] * (mx - mesh.x[up]) + gy[up] * (my - mesh.y[up])) / weight[up];
+      const double step = n0[down] - n0[up];
+      const double kept = rise * step <= 0.0 ? 0.0 : (std::fabs(rise) < std::fabs(step) ? rise : step);
+      factor[f] = std::min(2.0, 1.0 + kept / n0[up]);
+    }
+  }
+
+  // Outflow of each cell (diagonal) and the inflows from its upwind neighbours.
+  std::vector<double> out(N, 0.0);
+  std::vector<int> count(N + 1, 0);
+  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+    const DualFace& face = fem.faces[f];
+    flux[f] *= factor[f];
+    if (flux[f] > 0.0) {
+      out[face.from] += flux[f];
       ++count[face.to + 1];
-    } else if (F < 0.0) {
-      out[face.to] -= F;
+    } else if (flux[f] < 0.0) {
+      out[face.to] -= flux[f];
       ++count[face.from + 1];
     }
   }

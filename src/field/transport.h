@@ -6,7 +6,13 @@
 // M-matrix that is nearly lower-triangular in the order of the flow. It is
 // solved by Gauss-Seidel sweeps in that order (by potential: positive ions
 // run down the potential, negative ones up), which need a handful of sweeps
-// where the flow has no loops. Densities in ions/m3, fluxes in ions/(m s).
+// where the flow has no loops. With `second_order`, each face passes the
+// upwind node's density extrapolated to the face by the gradient of the
+// density `start` (limited between the two nodes' densities), as a factor on
+// the upwind density that the caller's outer iteration carries to
+// convergence: the error then falls about as the square of the mesh size
+// instead of as the size.
+// Densities in ions/m3, fluxes in ions/(m s).
 #pragma once
 
 #include <vector>
@@ -30,11 +36,13 @@ struct Transport {
 };
 
 // `inflow`: the density of every node that emits this species (NaN elsewhere);
-// `sink`: k per node [1/s]; `V`: the potential, for the sweep order.
+// `sink`: k per node [1/s]; `V`: the potential, for the sweep order;
+// `start`: the density the sweeps start from and, with `second_order`, whose
+// gradients correct the face densities.
 Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
                     const std::vector<double>& inflow, const std::vector<double>& sink,
                     const std::vector<double>& V, int conductors,
-                    const std::vector<double>* start = nullptr);
+                    const std::vector<double>* start = nullptr, bool second_order = false);
 
 }  // namespace ionbelt::field

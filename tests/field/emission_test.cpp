@@ -50,7 +50,7 @@ exact::CoaxialCorona exact_corona(double volts) {
 TEST(CoaxialCorona, CurrentMatchesTheExactSolution) {
   const double V = 100e3;
   const Problem p = coaxial(V, +1);
-  const Settings settings = with_sizes(MeshSizes{192, 0.04, 0.014, 1.0, 1.0});
+  const Settings settings = with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0});
   const Solution s = solve(p, settings);
   ASSERT_TRUE(s.converged);
   const exact::CoaxialCorona exact = exact_corona(V);
@@ -60,9 +60,9 @@ TEST(CoaxialCorona, CurrentMatchesTheExactSolution) {
   EXPECT_NEAR(s.nominal_charge[0] / (2.0 * kPi * kEps0 * V / std::log(kR / kA)), 1.0, 1e-3);
   EXPECT_LE(std::fabs(s.surface_charge[0] / p.conductors[0].onset_charge - 1.0),
             settings.tolerance);
-  // First-order upwinding: 0.67 % with these sizes, 1.1 % with the default
-  // ones (128 segments, growth 0.06), 0.46 % with 256 and 0.03.
-  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.01) << s.mesh.size() << " nodes";
+  // 0.2 % with these sizes (the solver's defaults near a conductor); 1.1 %
+  // with first-order face densities.
+  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.005);
   // The field at the outer cylinder from its boundary charge (Gauss).
   EXPECT_NEAR(-s.far_charge / (2.0 * kPi * kR * kEps0) / exact.far_field, 1.0, 0.005);
 

@@ -4,7 +4,8 @@
 // flux 2 pi r n mu E is conserved and n stays at its emitted value, for
 // either sign of ion and either polarity, or nothing moves when the field
 // pushes the ions back; a field with space charge makes n fall as
-// 1 / (r E(r)); recombination at a fixed rate k makes the flux decay as
+// 1 / (r E(r)), and second-order face densities come much closer to it than
+// first-order ones; recombination at a fixed rate k makes the flux decay as
 // exp(-k (r^2 - a^2) / (2 mu C)), and the recombined integral closes the
 // balance; ions held on a boundary against the field are not counted as
 // leaving; a wind without field carries the inflow density through unchanged.
@@ -223,6 +224,45 @@ TEST_F(CoaxialTransport, SpaceChargeFieldThinsTheDensityAsOneOverRE) {
     }
   }
   EXPECT_NEAR(t.emitted[0] / (kN0 * kMobility * (f.wire_charge + inside) / kEps0), 1.0, 1e-9);
+}
+
+TEST_F(CoaxialTransport, SecondOrderFaceDensitiesConvergeOnTheExactDensity) {
+  // The same flow with face densities extrapolated from the previous
+  // density, repeated until it stands still: the error of first-order
+  // upwinding drops to a fraction, and the flux still balances exactly.
+  const double V = 100e3, rho = 2e-6;
+  const double A = (V + rho * (a * a - R * R) / (4.0 * kEps0)) / std::log(a / R);
+  const auto rE = [&](double r) { return rho * r * r / (2.0 * kEps0) - A; };
+  const Mesh& m = *mesh_;
+  const Field f = field(V, rho);
+  const std::vector<double> none(m.size(), 0.0);
+  const auto error = [&](const Transport& t) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      if (interior(i)) {
+        const double exact = kN0 * rE(a) / rE(radius(i));
+        worst = std::max(worst, std::fabs(t.n[i] - exact) / exact);
+      }
+    }
+    return worst;
+  };
+  Transport t = transport(m, *fem_, Species{+1, kMobility}, f.Ex, f.Ey, 0.0, inflow_on(kWire),
+                          none, f.V, 1);
+  const double first_order = error(t);
+  double change = 0.0;
+  for (int k = 0; k < 30; ++k) {
+    const std::vector<double> previous = t.n;
+    t = transport(m, *fem_, Species{+1, kMobility}, f.Ex, f.Ey, 0.0, inflow_on(kWire), none, f.V,
+                  1, &previous, true);
+    change = 0.0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      change = std::max(change, std::fabs(t.n[i] - previous[i]) / kN0);
+    }
+  }
+  EXPECT_LT(change, 1e-8);
+  EXPECT_GT(first_order, 0.03);
+  EXPECT_LT(error(t), 0.2 * first_order) << first_order;  // 0.5 % against 4.6 %
+  EXPECT_NEAR(out_through(kOuter, t) / t.emitted[0], 1.0, 1e-9);
 }
 
 TEST_F(CoaxialTransport, RecombinationDecaysTheFluxAndClosesTheBalance) {

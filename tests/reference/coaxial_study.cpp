@@ -21,7 +21,6 @@ int main() {
   const Variant variants[] = {
       {"coarse", {64, 0.12, 0.04, 1.0, 1.0}},
       {"medium", {128, 0.06, 0.02, 1.0, 1.0}},
-      {"test", {192, 0.04, 0.014, 1.0, 1.0}},
       {"fine", {256, 0.03, 0.01, 1.0, 1.0}},
   };
   std::printf("| kV | mesh | nodes | current exact [uA/m] | error [%%] | E(R) exact [kV/m] | error [%%] |\n");
