@@ -53,6 +53,14 @@ class FieldRun : public testing::Test {
     o.mesh_scale = 3.0;
     return o;
   }
+  // Every file output: p.csv, p.json, p.svg and the map m.svg.
+  FieldOptions every_output(FieldOptions o) const {
+    o.csv = path("p.csv");
+    o.json = path("p.json");
+    o.svg = path("p.svg");
+    o.map = path("m.svg");
+    return o;
+  }
   fs::path dir_;
 };
 
@@ -81,11 +89,7 @@ TEST_F(FieldRun, RefusedUnreadableAndBadOptions) {
 }
 
 TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
-  FieldOptions o = coarse(write("bipole.dat", kBipole));
-  o.csv = path("p.csv");
-  o.json = path("p.json");
-  o.svg = path("p.svg");
-  o.map = path("m.svg");
+  const FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
   const Result r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ENOM kV/m  EENH kV/m  CURG nA/m2"), std::string::npos) << r.out;
@@ -119,12 +123,8 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
 
 TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
   // 100 kV on a 30 mm conductor 10 m up: 9 kV/cm at the surface, below 15.
-  FieldOptions o = coarse(write("low.dat", "LOW\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n"
-                                           "POS 0 10 1 30 0 100\n"));
-  o.csv = path("p.csv");
-  o.json = path("p.json");
-  o.svg = path("p.svg");
-  o.map = path("m.svg");
+  const FieldOptions o = every_output(coarse(
+      write("low.dat", "LOW\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\nPOS 0 10 1 30 0 100\n")));
   const Result r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nPOS       100.0      no         0.000"), std::string::npos) << r.out;
