@@ -29,6 +29,7 @@ Problem case_problem(const Computation& c, double far_factor) {
     }
     // The line charge at which the program's gradient equals onset [C/m].
     k.onset_charge = std::copysign(eon * pi_eps0 * D(m.DIAM(i)) * D(m.NCOND(i)) / 10.0, k.volts);
+    k.line_charge = D(c.b.Q(i));
     p.conductors.push_back(k);
     top = std::max(top, D(m.YB(i)));
     wide = std::max(wide, std::fabs(D(m.XB(i))));
@@ -37,7 +38,7 @@ Problem case_problem(const Computation& c, double far_factor) {
     p.domain.ground_x.push_back(D(point.x_m));
     wide = std::max(wide, std::fabs(D(point.x_m)));
   }
-  p.domain.far_radius = std::max({20.0 * top, 3.0 * wide, 100.0}) * far_factor;
+  p.domain.far_radius = std::max({40.0 * top, 6.0 * wide, 200.0}) * far_factor;
   return p;
 }
 

@@ -12,8 +12,11 @@
 
 namespace ionbelt::field {
 
-// Far boundary radius: 20 times the highest bundle, and at least 3 times the
-// widest ground point or bundle position and 100 m, times `far_factor`.
+// Far boundary radius: 40 times the highest bundle, and at least 6 times the
+// widest ground point or bundle position and 200 m, times `far_factor` (the
+// ions of a bundle in light corona that leave the domain take a share of the
+// space charge with them: halving this radius changes a monopole's ground
+// current by 1 %, doubling it by 0.2 %).
 Problem case_problem(const Computation& c, double far_factor = 1.0);
 
 }  // namespace ionbelt::field

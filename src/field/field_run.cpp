@@ -91,7 +91,7 @@ void write_json(const FieldOptions& o, const Computation& c, const Problem& p, c
          {"kv", k.volts / 1000.0},
          {"corona", k.emits != 0},
          {"equivalent_radius_m", p.domain.cylinders[i].radius},
-         {"onset_charge_c_per_m", k.onset_charge},
+         {"onset_charge_c_per_m", s.onset_charge[i]},
          {"nominal_charge_c_per_m", s.nominal_charge[i]},
          {"surface_charge_c_per_m", s.surface_charge[i]},
          {"emitted_density_per_m3", s.emission[i]},

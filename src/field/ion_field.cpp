@@ -110,6 +110,13 @@ Solution solve(const Problem& problem, const Settings& settings) {
   const std::vector<double> no_charge(N, 0.0);
   s.V0 = poisson.solve(no_charge);
   s.nominal_charge = conductor_charges(mesh, poisson.boundary_charge(s.V0, no_charge), C);
+  for (int c = 0; c < C; ++c) {
+    const Conductor& k = problem.conductors[static_cast<std::size_t>(c)];
+    s.onset_charge.push_back(k.line_charge != 0.0
+                                 ? k.onset_charge * s.nominal_charge[static_cast<std::size_t>(c)] /
+                                       k.line_charge
+                                 : k.onset_charge);
+  }
 
   s.emission.assign(static_cast<std::size_t>(C), 0.0);
   bool any_emitter = false;
@@ -189,7 +196,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
         continue;
       }
       const auto at = static_cast<std::size_t>(c);
-      const double ratio = s.surface_charge[at] / k.onset_charge;
+      const double ratio = s.surface_charge[at] / s.onset_charge[at];
       // Below onset in the 2-D field (a bundle that the line charges put just
       // above it, or one that another's space charge pushes below) the
       // emission decays to nothing, and that is its answer.

@@ -25,6 +25,14 @@ struct Conductor {
   double volts = 0.0;         // [V]
   int emits = 0;              // +1 positive ions, -1 negative ions, 0 none
   double onset_charge = 0.0;  // surface charge at onset [C/m], signed like the voltage
+  // The nominal line charge from which onset_charge was judged [C/m], or 0
+  // when onset_charge is an absolute value. When given, the onset charge
+  // held is onset_charge x (the mesh's own nominal charge / line_charge):
+  // the surface charge falls from its nominal value by the ratio that takes
+  // the gradient from its nominal value to onset, so the mesh's small
+  // error in a conductor's capacitance cancels and a conductor is in corona
+  // exactly when its nominal gradient exceeds onset.
+  double line_charge = 0.0;
 };
 
 struct Problem {
@@ -69,6 +77,7 @@ struct Solution {
   std::vector<double> Ex, Ey;          // field per triangle [V/m]
   std::vector<double> surface_charge;  // per conductor [C/m]
   std::vector<double> nominal_charge;  // per conductor, without space charge [C/m]
+  std::vector<double> onset_charge;    // per conductor, the surface charge held in corona [C/m]
   std::vector<double> emission;        // per conductor: emitted density [1/m3]
   double far_charge = 0.0;             // on the far boundary [C/m]
   Balance positive, negative;          // in amperes per metre of line

@@ -98,7 +98,9 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     gmsh::model::geo::synchronize();
 
     // Size: grows with the distance from the conductors, fine along the
-    // ground row (the points carry their own sizes), at most the far size.
+    // ground row (the points carry their own sizes), at most the far size
+    // out to far_size / far_growth from the origin and a fixed fraction of the
+    // distance beyond, where the field and the densities barely change.
     const int distance = gmsh::model::mesh::field::add("Distance");
     gmsh::model::mesh::field::setNumbers(
         distance, "CurvesList",
@@ -110,26 +112,21 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     }
     std::ostringstream expression;
     expression.precision(17);
-    expression << "Min(" << far << ", " << smallest << " + " << sizes.growth * sizes.scale << " * F"
-               << distance << ")";
-    const int graded = gmsh::model::mesh::field::add("MathEval");
-    gmsh::model::mesh::field::setString(graded, "F", expression.str());
-    int background = graded;
+    expression << "Min(Max(" << far << ", " << sizes.far_growth * sizes.scale
+               << " * Sqrt(x^2 + y^2)), " << smallest << " + " << sizes.growth * sizes.scale
+               << " * F" << distance;
     if (!domain.coaxial && !domain.ground_x.empty()) {
+      // Along the ground row (1 m beyond its ends, 1 m up) the ground size,
+      // growing by ground_growth per metre from there.
       const auto [lo, hi] = std::minmax_element(domain.ground_x.begin(), domain.ground_x.end());
-      const int box = gmsh::model::mesh::field::add("Box");
-      gmsh::model::mesh::field::setNumber(box, "VIn", sizes.ground_size * sizes.scale);
-      gmsh::model::mesh::field::setNumber(box, "VOut", far);
-      gmsh::model::mesh::field::setNumber(box, "XMin", *lo - 1.0);
-      gmsh::model::mesh::field::setNumber(box, "XMax", *hi + 1.0);
-      gmsh::model::mesh::field::setNumber(box, "YMin", -1.0);
-      gmsh::model::mesh::field::setNumber(box, "YMax", 1.0);
-      gmsh::model::mesh::field::setNumber(box, "Thickness", 10.0);
-      const int both = gmsh::model::mesh::field::add("Min");
-      gmsh::model::mesh::field::setNumbers(both, "FieldsList",
-                                           {static_cast<double>(graded), static_cast<double>(box)});
-      background = both;
+      const double ground = sizes.ground_size * sizes.scale;
+      expression << ", " << ground << " + " << sizes.ground_growth * sizes.scale
+                 << " * Sqrt(Max(Max(0, " << *lo - 1.0 << " - x), x - " << *hi + 1.0
+                 << ")^2 + Max(0, y - 1)^2)";
     }
+    expression << ")";
+    const int background = gmsh::model::mesh::field::add("MathEval");
+    gmsh::model::mesh::field::setString(background, "F", expression.str());
     gmsh::model::mesh::field::setAsBackgroundMesh(background);
     gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);

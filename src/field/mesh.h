@@ -27,14 +27,18 @@ struct Domain {
 };
 
 // Sizes of the mesh: at a conductor 2 pi r / segments, growing by `growth`
-// per metre of distance, at most `far_size`; `ground_size` along the ground
-// within the ground row. `scale` multiplies every size (0.5 halves them).
+// per metre of distance, at most `far_size` (or, beyond far_size / far_growth
+// from the origin, far_growth times the distance); `ground_size` along the
+// ground row, growing by `ground_growth` per metre away from it. `scale`
+// multiplies every size (0.5 halves them).
 struct MeshSizes {
   int segments = 128;           // elements around a conductor
   double growth = 0.06;         // size increase per metre of distance
   double far_size = 3.0;        // [m]
   double ground_size = 0.0625;  // [m]
   double scale = 1.0;
+  double ground_growth = 0.1;
+  double far_growth = 0.02;
 };
 
 // Where a node lies.
