@@ -105,7 +105,7 @@ def convergence(build):
                                ("mesh x 0.5, far x 2", ["--mesh-scale", 0.5, "--far-factor", 2])):
             r = run_field(build, case, *options)
             m = maxima(r)
-            currents = " / ".join(f"{b['corona_current_a_per_m'] * 1e6:.3f}" for b in r["bundles"])
+            currents = " / ".join(f"{b['corona_current_a_per_m'] * 1e6:.4g}" for b in r["bundles"])
             if base is None:
                 base, change = m, "-"
             else:
@@ -136,7 +136,7 @@ def side_by_side(build):
                   f"| {a['CURG_na_per_m2']:.2f} | {b['CURG_na_per_m2']:.2f} |")
         print()
         for b in f["bundles"]:
-            print(f"- {b['name']}: 2-D corona current {b['corona_current_a_per_m'] * 1e6:.3f} uA/m")
+            print(f"- {b['name']}: 2-D corona current {b['corona_current_a_per_m'] * 1e6:.4g} uA/m")
         print()
 
 
