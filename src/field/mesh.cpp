@@ -112,9 +112,10 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     }
     std::ostringstream expression;
     expression.precision(17);
-    expression << "Min(Max(" << far << ", " << sizes.far_growth * sizes.scale
-               << " * Sqrt(x^2 + y^2)), " << smallest << " + " << sizes.growth * sizes.scale
-               << " * F" << distance;
+    // (A coaxial domain keeps the far size out to its outer cylinder.)
+    const double far_growth = domain.coaxial ? 0.0 : sizes.far_growth * sizes.scale;
+    expression << "Min(Max(" << far << ", " << far_growth << " * Sqrt(x^2 + y^2)), " << smallest
+               << " + " << sizes.growth * sizes.scale << " * F" << distance;
     if (!domain.coaxial && !domain.ground_x.empty()) {
       // Along the ground row (1 m beyond its ends, 1 m up) the ground size,
       // growing by ground_growth per metre from there.

@@ -27,8 +27,8 @@ struct Domain {
 };
 
 // Sizes of the mesh: at a conductor 2 pi r / segments, growing by `growth`
-// per metre of distance, at most `far_size` (or, beyond far_size / far_growth
-// from the origin, far_growth times the distance); `ground_size` along the
+// per metre of distance, at most `far_size` (in the half plane, beyond
+// far_size / far_growth from the origin, far_growth times the distance); `ground_size` along the
 // ground row, growing by `ground_growth` per metre away from it. `scale`
 // multiplies every size (0.5 halves them).
 struct MeshSizes {
