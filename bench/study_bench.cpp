@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "profile/case_run.h"
-#include "profile/clearance.h"
-#include "profile/sweep.h"
+#include "studies/case_run.h"
+#include "studies/clearance.h"
+#include "studies/sweep.h"
 
 namespace ionbelt {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "input/case_reader.h"
 #include "parallel/thread_pool.h"
-#include "profile/accuracy.h"
-#include "profile/clearance.h"
-#include "profile/design_check.h"
-#include "profile/sweep.h"
+#include "studies/accuracy.h"
+#include "studies/clearance.h"
+#include "studies/design_check.h"
+#include "studies/sweep.h"
 
 namespace py = pybind11;
 

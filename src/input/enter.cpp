@@ -9,8 +9,8 @@
 #include "input/case_file.h"
 #include "input/case_lines.h"
 #include "input/case_reader.h"
-#include "input/report_file.h"
 #include "model/fatal_error.h"
+#include "report/report_file.h"
 
 namespace ionbelt {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
-#include "input/report_file.h"
 #include "model/records.h"
+#include "report/report_file.h"
 
 namespace ionbelt {
 

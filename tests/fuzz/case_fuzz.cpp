@@ -12,10 +12,10 @@
 #include "input/case_reader.h"
 #include "report/report.h"
 #if IONBELT_FUZZ_EXPORTS
-#include "profile/case_run.h"
-#include "profile/csv_export.h"
-#include "profile/json_export.h"
-#include "profile/profile_plot.h"
+#include "exports/csv_export.h"
+#include "exports/json_export.h"
+#include "exports/profile_plot.h"
+#include "studies/case_run.h"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,0 +1,64 @@
+// ionbelt-field: the 2-D bipolar ion flow under an HVDC line, from the same
+// case files as ionbelt, without Deutsch's assumption. This file only reads
+// the command line and shows a progress line on a terminal.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+
+#include "apps/field/field_run.h"
+#include "model/exit_status.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Solves the 2-D ion flow of both polarities (Poisson and ion transport on a finite-element\n"
+      "mesh, with recombination and wind) under the line of a case file; prints the ground\n"
+      "profile and the corona current of each bundle."};
+  ionbelt::field::FieldOptions o;
+  app.set_version_flag("--version", "ionbelt-field " IONBELT_VERSION);
+  app.add_option("CASE", o.case_path, "case file")->required();
+  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x (default 0)")
+      ->type_name("W");
+  app.add_option("--recombination", o.recombination,
+                 "ion recombination coefficient [m3/s] (default 2.2e-12)")
+      ->type_name("R");
+  app.add_option("--csv", o.csv, "write the ground profile as CSV (- for standard output)")
+      ->type_name("FILE");
+  app.add_option("--json", o.json, "write bundles, ground profile and charge balance as JSON")
+      ->type_name("FILE");
+  app.add_option("--svg", o.svg, "write the ground profile plot as SVG")->type_name("FILE");
+  app.add_option("--map", o.map,
+                 "write a map of the field and the ion densities over the cross-section (SVG)")
+      ->type_name("FILE");
+  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them)")
+      ->type_name("S");
+  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius")
+      ->type_name("F");
+  app.add_option("--tolerance", o.tolerance,
+                 "relative change at which the iteration stops (default 1e-4)")
+      ->type_name("T");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  // A progress line on a terminal once the run has taken a second.
+  const auto start = std::chrono::steady_clock::now();
+  bool shown = false;
+  if (isatty(STDERR_FILENO)) {
+    o.progress = [&](const ionbelt::field::Progress& p) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
+        std::cerr << "\r iteration " << p.iteration << ", largest relative change " << p.residual
+                  << "      " << std::flush;
+        shown = true;
+      }
+    };
+  }
+  const int status = ionbelt::field::run_field(o, std::cout, std::cerr);
+  if (shown) {
+    std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
+  }
+  return status;
+}

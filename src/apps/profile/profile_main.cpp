@@ -1,0 +1,158 @@
+// ionbelt-profile: runs ionbelt cases without the console dialogue and
+// without SKYRUN.OUT, and exports the results (CSV, JSON, SVG plot) or checks
+// them against limits on the ground field and ion current density. This file
+// only reads the command line; run_profile does the work.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/profile/profile_run.h"
+#include "input/free_form.h"
+#include "model/exit_status.h"
+#include "parallel/thread_pool.h"
+
+namespace {
+
+// A limit must be a positive, finite number.
+const auto kLimit = CLI::Validator(
+    [](std::string& text) {
+      double value = 0.0;
+      const bool ok = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0;
+      return ok ? std::string() : "must be a positive number, not " + text;
+    },
+    "POSITIVE");
+
+// FROM:TO:STEP, three numbers as a case file writes them.
+bool parse_ground(const std::string& text, ionbelt::GroundSpec& spec) {
+  std::vector<float> values;
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t end = i < 2 ? text.find(':', start) : text.size();
+    if (end == std::string::npos) {
+      return false;
+    }
+    const std::string number = text.substr(start, end - start);
+    if (!ionbelt::is_number_text(number)) {
+      return false;
+    }
+    values.push_back(std::strtof(number.c_str(), nullptr));
+    start = end + 1;
+  }
+  spec = {values[0], values[1], values[2]};
+  return true;
+}
+
+// A or A,B: one value for both polarities, or positive and negative.
+bool parse_pair(const std::string& text, std::optional<double>& first,
+                std::optional<double>& second) {
+  const std::size_t comma = text.find(',');
+  const std::string a = text.substr(0, comma);
+  const std::string b = comma == std::string::npos ? a : text.substr(comma + 1);
+  if (!ionbelt::is_number_text(a) || !ionbelt::is_number_text(b)) {
+    return false;
+  }
+  first = std::strtod(a.c_str(), nullptr);
+  second = std::strtod(b.c_str(), nullptr);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Runs ionbelt cases non-interactively: exports the per-point results and checks the\n"
+      "ground field and ion current density against limits. SKYRUN.OUT is not written."};
+  ionbelt::ProfileOptions options;
+  std::optional<int> max_steps;
+  std::string ground, sweep, onset, peek;
+  app.set_version_flag("--version", "ionbelt-profile " IONBELT_VERSION);
+  app.add_option("CASE", options.cases, "case files")->required();
+  app.add_option("--csv", options.csv,
+                 "write the per-point results as CSV (one CASE only; - for standard output)")
+      ->type_name("FILE");
+  app.add_option("--json", options.json,
+                 "write case, bundles, points, check and clearance as JSON (one CASE only)")
+      ->type_name("FILE");
+  app.add_option("--svg", options.svg, "write the lateral profile plot as SVG (one CASE only)")
+      ->type_name("FILE");
+  app.add_option("--max-field", options.limits.max_field, "limit on |enhanced ground field| [kV/m]")
+      ->type_name("KV_PER_M")
+      ->check(kLimit);
+  app.add_option("--max-current", options.limits.max_current,
+                 "limit on |ground ion current density| [nA/m2]")
+      ->type_name("NA_PER_M2")
+      ->check(kLimit);
+  app.add_flag("--clearance", options.clearance,
+               "find the smallest uniform raise of all bundles (to 0.01 m, at most 100 m) "
+               "for which the limits hold; with --csv, --json or --svg they show the raised case");
+  app.add_option("--max-steps", max_steps,
+                 "steps a flux line may take (default: enough for 500 m at the case's "
+                 "increment, at least 5000; the program itself stops at 5000)")
+      ->type_name("N");
+  app.add_option("--ground", ground,
+                 "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
+                 "(any number of points; the program itself takes at most 100)")
+      ->type_name("FROM:TO:STEP");
+  app.add_option("--row-edge", options.settings.row_edge,
+                 "also compute the ground points -X and +X (case length unit), the edges of the "
+                 "right of way, with their own verdicts")
+      ->type_name("X");
+  app.add_option("--sweep", sweep,
+                 "run the case once per value: raise (+ case length unit), kv, mobility, spread "
+                 "(x factor), onset, onset+, onset- (kV/cm); one row per value")
+      ->type_name("NAME=FROM:TO:STEP");
+  app.add_option("--onset", onset, "onset gradients [kV/cm], replacing the case's")
+      ->type_name("POS[,NEG]");
+  app.add_option("--peek", peek,
+                 "onset gradients from Peek's formula with surface factor M (1 smooth and "
+                 "clean, about 0.5-0.6 in rain)")
+      ->type_name("M[,M_NEG]");
+  app.add_option("--air-density", options.settings.weather.air_density,
+                 "relative air density for the onset gradients (1 at sea level and 20 C)")
+      ->type_name("D");
+  app.add_option("--altitude", options.altitude,
+                 "altitude [m]: the air density of the standard atmosphere at 20 C")
+      ->type_name("H");
+  app.add_flag("--saturated", options.settings.weather.saturated,
+               "the prospective-maximum profile: onset gradients taken small, the whole flux "
+               "tube in saturated corona");
+  app.add_option("--accuracy", options.accuracy,
+                 "halve the increment until Richardson's extrapolation changes no point's field "
+                 "and current by more than PCT percent; report the extrapolated profile")
+      ->type_name("PCT");
+  try {
+    app.parse(argc, argv);
+    if (!ground.empty()) {
+      ionbelt::GroundSpec spec;
+      if (!parse_ground(ground, spec)) {
+        throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
+      }
+      options.settings.ground = spec;
+    }
+    if (!sweep.empty()) {
+      ionbelt::SweepSpec spec;
+      const std::string problem = ionbelt::parse_sweep(sweep, spec);
+      if (!problem.empty()) {
+        throw CLI::ValidationError("--sweep", problem);
+      }
+      options.sweep = spec;
+    }
+    ionbelt::Weather& weather = options.settings.weather;
+    if (!onset.empty() && !parse_pair(onset, weather.onset_pos, weather.onset_neg)) {
+      throw CLI::ValidationError("--onset", "needs POS or POS,NEG in kV/cm, not " + onset);
+    }
+    if (!peek.empty() && !parse_pair(peek, weather.peek_pos, weather.peek_neg)) {
+      throw CLI::ValidationError("--peek", "needs M or M,M_NEG, not " + peek);
+    }
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  options.settings.max_steps = max_steps;
+  options.settings.threads = ionbelt::Threads(ionbelt::hardware_threads());
+  return ionbelt::run_profile(options, std::cout, std::cerr);
+}

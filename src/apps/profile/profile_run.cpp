@@ -1,0 +1,268 @@
+// The companion tool as a library call; see profile_run.h.
+#include "apps/profile/profile_run.h"
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <system_error>
+
+#include "exports/csv_export.h"
+#include "exports/json_export.h"
+#include "exports/profile_plot.h"
+#include "exports/summary.h"
+#include "exports/sweep_export.h"
+#include "model/exit_status.h"
+#include "parallel/thread_pool.h"
+#include "studies/accuracy.h"
+#include "studies/clearance.h"
+
+namespace ionbelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same file: equal once made absolute and normalised, or (both existing)
+// the same file under another name.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  if (pa == pb) {
+    return true;
+  }
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
+// The usage errors that the command line parser cannot see; "" when none.
+std::string usage_error(const ProfileOptions& o) {
+  if (o.cases.empty()) {
+    return "no case file given";
+  }
+  std::vector<std::pair<const char*, std::string>> outputs;
+  for (const auto& [name, path] :
+       {std::pair{"--csv", &o.csv}, std::pair{"--json", &o.json}, std::pair{"--svg", &o.svg}}) {
+    if (*path) {
+      if ((*path)->empty()) {
+        return std::string(name) + " needs a file name (or - for standard output)";
+      }
+      outputs.emplace_back(name, **path);
+    }
+  }
+  if (!outputs.empty() && o.cases.size() != 1) {
+    return "--csv, --json and --svg take exactly one CASE";
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const bool both_stdout = outputs[i].second == "-" && outputs[j].second == "-";
+      const bool both_files = outputs[i].second != "-" && outputs[j].second != "-";
+      if (both_stdout || (both_files && same_file(outputs[i].second, outputs[j].second))) {
+        return std::string(outputs[i].first) + " and " + outputs[j].first +
+               " name the same output " + outputs[i].second;
+      }
+    }
+    for (const std::string& input : o.cases) {
+      if (outputs[i].second != "-" && same_file(outputs[i].second, input)) {
+        return std::string(outputs[i].first) + " " + outputs[i].second +
+               " is a case file: it would be overwritten";
+      }
+    }
+  }
+  if (o.clearance && !o.limits.max_field && !o.limits.max_current) {
+    return "--clearance needs --max-field or --max-current";
+  }
+  const int studies = (o.clearance ? 1 : 0) + (o.sweep ? 1 : 0) + (o.accuracy ? 1 : 0);
+  if (studies > 1) {
+    return "--clearance, --sweep and --accuracy are one study each: give one of them";
+  }
+  if ((o.sweep || o.accuracy) && o.cases.size() != 1) {
+    return "--sweep and --accuracy take exactly one CASE";
+  }
+  if (o.accuracy && !(*o.accuracy > 0.0 && *o.accuracy <= 100.0)) {
+    return "--accuracy must be a percentage above 0";
+  }
+  const Weather& w = o.settings.weather;
+  const auto positive = [](const std::optional<double>& v) {
+    return !v || (*v > 0.0 && std::isfinite(*v));
+  };
+  if (!positive(w.onset_pos) || !positive(w.onset_neg)) {
+    return "--onset gradients must be positive numbers [kV/cm]";
+  }
+  if (!positive(w.peek_pos) || !positive(w.peek_neg) || w.peek_pos.value_or(1.0) > 2.0 ||
+      w.peek_neg.value_or(1.0) > 2.0) {
+    return "--peek surface factors must lie above 0 and at most 2";
+  }
+  if (w.air_density && o.altitude) {
+    return "give --air-density or --altitude, not both";
+  }
+  if (!positive(w.air_density) || w.air_density.value_or(1.0) > 2.0) {
+    return "--air-density must lie above 0 and at most 2";
+  }
+  if (o.altitude && !(*o.altitude >= -500.0 && *o.altitude <= 10000.0)) {
+    return "--altitude must lie between -500 and 10000 m";
+  }
+  if (w.saturated && (w.onset_pos || w.peek_pos || w.air_density || o.altitude)) {
+    return "--saturated sets the onset gradients: it takes no --onset, --peek, --air-density "
+           "or --altitude";
+  }
+  if (o.settings.row_edge &&
+      !(std::isfinite(*o.settings.row_edge) && *o.settings.row_edge >= 0.0)) {
+    return "--row-edge needs a distance of 0 or more";
+  }
+  if (o.settings.max_steps &&
+      (*o.settings.max_steps < 1 || *o.settings.max_steps > kMaxStepsCeiling)) {
+    return "--max-steps must lie between 1 and " + std::to_string(kMaxStepsCeiling);
+  }
+  if (o.settings.ground) {
+    const GroundSpec& g = *o.settings.ground;
+    if (!std::isfinite(g.from) || !std::isfinite(g.to) || !std::isfinite(g.step)) {
+      return "--ground needs finite numbers FROM:TO:STEP";
+    }
+    if (g.to != g.from) {
+      if (g.step == 0.0f || (g.to > g.from) != (g.step > 0.0f)) {
+        return "--ground: STEP must lead from FROM to TO";
+      }
+      const double count = std::floor((D(g.to) - D(g.from)) / D(g.step)) + 1.0;
+      if (count > D(kMaxGroundPoints)) {
+        return "--ground gives more than " + std::to_string(kMaxGroundPoints) + " points";
+      }
+    }
+  }
+  return "";
+}
+
+// Writes one export; false (with a message) when it cannot be written.
+bool write_output(const std::string& path, std::ostream& standard_output, std::ostream& err,
+                  const std::function<void(std::ostream&)>& write) {
+  if (path == "-") {
+    write(standard_output);
+    standard_output.flush();
+    return static_cast<bool>(standard_output);
+  }
+  std::ofstream file(path, std::ios::binary);
+  try {
+    if (file) {
+      write(file);
+      file.flush();
+    }
+  } catch (const std::exception& e) {
+    err << "ionbelt-profile: cannot write " << path << ": " << e.what() << '\n';
+    return false;
+  }
+  if (!file) {
+    err << "ionbelt-profile: cannot write " << path << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string problem = usage_error(options);
+  if (!problem.empty()) {
+    err << "ionbelt-profile: " << problem << '\n';
+    return kExitFatal;
+  }
+  // Several cases run side by side, each on one thread; a single case spreads
+  // its flux lines (and its clearance trials') over the threads instead.
+  const std::size_t count = options.cases.size();
+  const int threads = options.settings.threads.count;
+  RunSettings settings = options.settings;
+  if (count > 1) {
+    settings.threads = Threads(1, false);
+  }
+  if (options.altitude) {
+    settings.weather.air_density = air_density_at(*options.altitude);
+  }
+  std::vector<CaseRun> runs(count);
+  std::vector<std::unique_ptr<Clearance>> clearances(count);
+  std::vector<CaseSummary> summaries(count);
+  std::unique_ptr<Accuracy> accuracy;  // of the one case, when asked
+  {
+    ThreadPool pool(count > 1 ? threads : 1);
+    pool.for_each(static_cast<int>(count), [&](int i, int) {
+      const auto at = static_cast<std::size_t>(i);
+      runs[at] = run_case_file(options.cases[at], settings);
+      if (options.accuracy && runs[at].outcome == CaseOutcome::Ran) {
+        accuracy = std::make_unique<Accuracy>(run_accuracy(runs[at], *options.accuracy));
+        runs[at] = accuracy->run;
+        summaries[at].accuracy = accuracy.get();
+      }
+      summaries[at].run = &runs[at];
+      if (runs[at].outcome == CaseOutcome::Ran) {
+        summaries[at].extremes = check_limits(runs[at], options.limits);
+        summaries[at].edge = check_edge(runs[at], options.limits);
+        if (options.clearance) {
+          clearances[at] = std::make_unique<Clearance>(find_clearance(runs[at], options.limits));
+          summaries[at].clearance = clearances[at].get();
+        }
+      }
+    });
+  }
+
+  int status = kExitRan;
+  bool limits_fail = false;
+  for (const CaseRun& run : runs) {
+    for (const std::string& message : run.messages) {
+      err << run.path << ": " << message << '\n';
+    }
+    if (run.outcome == CaseOutcome::Unreadable) {
+      err << "ionbelt-profile: cannot read the case file " << run.path << '\n';
+      status = kExitFatal;
+    } else if (run.outcome == CaseOutcome::Refused && status != kExitFatal) {
+      status = kExitRefused;
+    }
+  }
+  for (const CaseSummary& s : summaries) {
+    limits_fail = limits_fail ||
+                  (s.run->outcome == CaseOutcome::Ran && (!s.extremes.holds() || !s.edge.holds()));
+  }
+  const bool export_to_stdout = options.csv == "-" || options.json == "-" || options.svg == "-";
+  std::ostream& table = export_to_stdout ? err : out;
+  write_summary(summaries, table);
+
+  std::vector<SweepRow> sweep;
+  if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
+    sweep = run_sweep(runs[0], *options.sweep, options.limits, threads);
+    write_sweep_table(runs[0], *options.sweep, sweep, table);
+  }
+
+  if (count == 1 && runs[0].outcome == CaseOutcome::Ran) {
+    const Clearance* clearance = clearances[0].get();
+    const CaseRun& shown = clearance != nullptr ? clearance->raised : runs[0];
+    bool written = true;
+    const SweepSpec* spec = options.sweep ? &*options.sweep : nullptr;
+    if (options.csv) {
+      written &= write_output(*options.csv, out, err, [&](std::ostream& f) {
+        if (spec != nullptr) {
+          write_sweep_csv(runs[0], *spec, sweep, f);
+        } else {
+          write_csv(shown, f);
+        }
+      });
+    }
+    if (options.json) {
+      written &= write_output(*options.json, out, err, [&](std::ostream& f) {
+        write_json(runs[0], options.limits, {clearance, accuracy.get(), spec, &sweep}, f);
+      });
+    }
+    if (options.svg) {
+      written &= write_output(*options.svg, out, err, [&](std::ostream& f) {
+        f << render_svg(spec != nullptr ? sweep_plot(runs[0], *spec, sweep, options.limits)
+                                        : profile_plot(shown, options.limits));
+      });
+    }
+    if (!written) {
+      status = kExitFatal;
+    }
+  }
+  if (status == kExitRan && limits_fail) {
+    status = kExitLimits;
+  }
+  return status;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,39 @@
+// The companion tool ionbelt-profile as a library call: runs case files
+// without the console dialogue and without SKYRUN.OUT, prints a summary table
+// with the design check, searches the clearance, and writes the CSV, JSON and
+// SVG exports. The executable only parses its command line into ProfileOptions.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "studies/case_run.h"
+#include "studies/design_check.h"
+#include "studies/sweep.h"
+
+namespace ionbelt {
+
+constexpr std::size_t kMaxGroundPoints = 100000;  // largest ground row of --ground
+
+struct ProfileOptions {
+  std::vector<std::string> cases;
+  std::optional<std::string> csv;  // output paths; "-" is standard output
+  std::optional<std::string> json;
+  std::optional<std::string> svg;
+  Limits limits;
+  bool clearance = false;
+  std::optional<SweepSpec> sweep;  // --sweep NAME=FROM:TO:STEP
+  std::optional<double> accuracy;  // --accuracy PCT
+  std::optional<double> altitude;  // --altitude H [m]: sets the air density
+  RunSettings settings;            // threads, step limit, ground row, weather, row edge
+};
+
+// Runs the tool; the summary goes to `out` (to `err` when an export goes to
+// standard output), messages to `err`. Returns the exit status: 0 every case
+// ran and every limit holds, 1 a case was refused, 2 a bad option or a file
+// that cannot be read or written, 3 a limit exceeded or not confirmed.
+int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace ionbelt

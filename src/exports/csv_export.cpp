@@ -1,0 +1,46 @@
+// CSV export of the per-point results; see csv_export.h.
+#include "exports/csv_export.h"
+
+#include <cstdio>
+#include <string>
+
+#include "studies/design_check.h"
+
+namespace ionbelt {
+namespace {
+
+std::string g9(real value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", D(value));
+  return buf;
+}
+
+}  // namespace
+
+void write_csv(const CaseRun& run, std::ostream& csv) {
+  // Ground positions in metres, and for an English case also in feet.
+  const bool english = run.read.IUNIT != 2;
+  csv << (english ? "x [ft],x [m]," : "x [m],")
+      << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,CURB [A/m2],"
+      << "RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm]"
+      << (run.error_pct.empty() ? "" : ",error estimate [%]") << '\n';
+  // The onset gradients the run used (the case's, or a study's), as read.
+  const std::string onsets = g9(store(D(run.result.area.EONP) / 1000.0)) + ',' +
+                             g9(store(D(run.result.area.EONN) / 1000.0));
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    if (english) {
+      csv << g9(p.x) << ',';
+    }
+    csv << g9(p.x_m) << ',' << g9(p.ENOM) << ',' << g9(p.EENH) << ',' << g9(p.CURG) << ',' << p.IONG
+        << ',' << g9(p.TTR) << ',' << p.IBND << ',' << g9(p.CURB) << ',' << g9(p.RHOB) << ','
+        << state_name(states[i]) << ',' << onsets;
+    if (!run.error_pct.empty()) {
+      csv << ',' << (run.error_pct[i] >= 0.0 ? g9(store(run.error_pct[i])) : std::string());
+    }
+    csv << '\n';
+  }
+}
+
+}  // namespace ionbelt

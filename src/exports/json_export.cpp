@@ -1,0 +1,219 @@
+// JSON export; see json_export.h.
+#include "exports/json_export.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace ionbelt {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A stored real as the shortest decimal that reads back to the same single-
+// precision value (1.8, not 1.7999999523162842); not finite: null.
+Json num(real value) {
+  if (!std::isfinite(value)) {
+    return Json(nullptr);
+  }
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = '\0';
+  return Json(std::strtod(text, nullptr));
+}
+
+Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// Onset gradient and mobility back in the units of the case file, by the
+// inverse of the reader's scaling: the values as the case file gives them
+// (15 and 1.8, where the report's scaling gives 15.000001 and 1.7999998).
+real kv_per_cm(real EON) { return store(D(EON) / 1000.0); }
+real cm2_per_v_s(real AMOB) { return store(D(AMOB) / D(0.0001f)); }
+
+Json case_as_read(const CaseRun& run) {
+  const AREA& a = run.read;
+  Json bundles = Json::array();
+  for (int i = 1; i <= a.NB; ++i) {
+    bundles.push_back({{"name", a.BNAME(i).trimmed()},
+                       {"x", num(a.XB(i))},
+                       {"height", num(a.YB(i))},
+                       {"subconductors", num(a.NCOND(i))},
+                       {"diameter", num(a.DIAM(i))},
+                       {"spacing", num(a.SPAC(i))},
+                       {"kv", num(a.KV(i))}});
+  }
+  Json ground = Json::array();
+  for (int k = 1; k <= a.NX; ++k) {
+    ground.push_back(num(a.XG(k)));
+  }
+  const bool metric = a.IUNIT == 2;
+  return {{"file", run.path},
+          {"titles", {a.TITLE(1).trimmed(), a.TITLE(2).trimmed()}},
+          {"units", metric ? "metric" : "english"},
+          {"length_unit", metric ? "m" : "ft"},
+          {"diameter_unit", metric ? "mm" : "in"},
+          {"spacing_unit", metric ? "cm" : "in"},
+          {"onset_gradient_kv_per_cm",
+           {{"positive", num(kv_per_cm(a.EONP))}, {"negative", num(kv_per_cm(a.EONN))}}},
+          {"ion_mobility_cm2_per_v_s",
+           {{"positive", num(cm2_per_v_s(a.AMOBP))}, {"negative", num(cm2_per_v_s(a.AMOBN))}}},
+          {"ground_positions", ground},
+          {"ground_row_cut_at_100", run.ground_cut},
+          {"increment", num(a.STEP)},
+          {"bundles", bundles}};
+}
+
+Json settings(const CaseRun& run) {
+  Json ground = nullptr;
+  if (run.settings.ground) {
+    const GroundSpec& g = *run.settings.ground;
+    ground = {{"from", num(g.from)}, {"to", num(g.to)}, {"step", num(g.step)}};
+  }
+  const Weather& w = run.settings.weather;
+  const AREA& used = run.result.area;
+  return {{"max_steps", run.max_steps},
+          {"ground", ground},
+          {"raise_m", run.raise_m},
+          {"increment", num(used.STEP)},
+          {"onset_gradient_kv_per_cm",
+           {{"positive", num(kv_per_cm(used.EONP))}, {"negative", num(kv_per_cm(used.EONN))}}},
+          {"weather",
+           {{"onset", {{"positive", opt(w.onset_pos)}, {"negative", opt(w.onset_neg)}}},
+            {"peek_surface_factor", {{"positive", opt(w.peek_pos)}, {"negative", opt(w.peek_neg)}}},
+            {"air_density", opt(w.air_density)},
+            {"saturated", w.saturated}}},
+          {"row_edge", opt(run.settings.row_edge)}};
+}
+
+Json bundle_results(const CaseRun& run) {
+  Json bundles = Json::array();
+  const Computation& c = run.result;
+  for (int i = 1; i <= c.area.NB; ++i) {
+    bundles.push_back(
+        {{"number", i},
+         {"name", c.area.BNAME(i).trimmed()},
+         {"DEQ_m", num(c.area.DEQ(i))},
+         {"Q_C_per_m", num(c.b.Q(i))},
+         {"surface_gradient_kv_per_cm", num(store(surface_gradient_kv_per_cm(run, i)))},
+         {"VON_kv", num(c.VON(i))}});
+  }
+  return bundles;
+}
+
+Json point_json(const PointResult& p, PointState state) {
+  return {{"x", num(p.x)},
+          {"x_m", num(p.x_m)},
+          {"ENOM_kv_per_m", num(p.ENOM)},
+          {"EENH_kv_per_m", num(p.EENH)},
+          {"CURG_na_per_m2", num(p.CURG)},
+          {"IONG_ions_per_cm3", p.IONG},
+          {"TTR_s", num(p.TTR)},
+          {"IBND", p.IBND},
+          {"CURB_a_per_m2", num(p.CURB)},
+          {"RHOB_c_per_m3", num(p.RHOB)},
+          {"status", state_name(state)}};
+}
+
+Json point_results(const CaseRun& run) {
+  Json points = Json::array();
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    points.push_back(point_json(run.result.points[i], states[i]));
+    if (i < run.error_pct.size()) {
+      points.back()["error_pct"] = run.error_pct[i] >= 0.0 ? Json(run.error_pct[i]) : Json(nullptr);
+    }
+  }
+  return points;
+}
+
+Json check(const Extremes& e, const Limits& limits) {
+  const auto largest = [&](double value, double x) -> Json {
+    if (!e.any_result) {
+      return nullptr;
+    }
+    return {{"value", value}, {"x", x}};
+  };
+  return {{"max_field_kv_per_m", opt(limits.max_field)},
+          {"max_current_na_per_m2", opt(limits.max_current)},
+          {"largest_field", largest(e.field, e.field_x)},
+          {"largest_current", e.any_corona ? largest(e.current, e.current_x) : Json(nullptr)},
+          {"corona", e.any_corona},
+          {"field_verdict", verdict_name(e.field_verdict)},
+          {"current_verdict", verdict_name(e.current_verdict)},
+          {"points_without_result",
+           {{"step_limit", e.step_limited},
+            {"unconverged", e.unconverged},
+            {"not_finite", e.not_finite}}}};
+}
+
+Json clearance_json(const Clearance& c) {
+  const char* outcome = c.outcome == Clearance::Outcome::Found         ? "found"
+                        : c.outcome == Clearance::Outcome::NoneUpTo100 ? "none up to 100 m"
+                                                                       : "unconfirmed";
+  return {{"outcome", outcome}, {"raise_m", c.raise_m}};
+}
+
+Json row_edge(const CaseRun& run, const Limits& limits) {
+  Json points = Json::array();
+  const bool finite_charges = charges_finite(run);
+  for (const PointResult& p : run.edge) {
+    points.push_back(point_json(p, finite_charges ? point_state(p) : PointState::NotFinite));
+  }
+  return {{"points", points}, {"check", check(check_edge(run, limits), limits)}};
+}
+
+Json accuracy_json(const Accuracy& a) {
+  return {{"requested_pct", a.requested_pct},
+          {"reached", a.reached},
+          {"halvings", a.halvings},
+          {"increment", num(a.increment)},
+          {"largest_error_pct", a.largest_pct}};
+}
+
+Json sweep_json(const CaseRun& run, const SweepSpec& spec, const std::vector<SweepRow>& rows,
+                const Limits& limits) {
+  Json table = Json::array();
+  for (const SweepRow& r : rows) {
+    Json row = {{"value", r.value}, {"check", check(r.extremes, limits)}};
+    if (run.settings.row_edge) {
+      row["row_edge_check"] = check(r.edge, limits);
+    }
+    table.push_back(row);
+  }
+  return {{"name", spec.name}, {"unit", sweep_unit(spec, run.read)},
+          {"from", spec.from}, {"to", spec.to},
+          {"step", spec.step}, {"rows", table}};
+}
+
+}  // namespace
+
+void write_json(const CaseRun& run, const Limits& limits, const Studies& studies,
+                std::ostream& json) {
+  const CaseRun& shown = studies.clearance != nullptr ? studies.clearance->raised : run;
+  Json doc = {{"case", case_as_read(run)},
+              {"settings", settings(shown)},
+              {"bundles", bundle_results(shown)},
+              {"points", point_results(shown)},
+              {"check", check(check_limits(shown, limits), limits)}};
+  if (shown.settings.row_edge) {
+    doc["row_edge"] = row_edge(shown, limits);
+  }
+  if (studies.clearance != nullptr) {
+    doc["clearance"] = clearance_json(*studies.clearance);
+  }
+  if (studies.accuracy != nullptr) {
+    doc["accuracy"] = accuracy_json(*studies.accuracy);
+  }
+  if (studies.sweep != nullptr && studies.sweep_rows != nullptr) {
+    doc["sweep"] = sweep_json(run, *studies.sweep, *studies.sweep_rows, limits);
+  }
+  doc["warnings"] = run.messages;
+  doc["notes"] = run.notes;
+  // Titles and names are bytes as the case file holds them, cut to 68 and 4
+  // bytes: text that is not valid UTF-8 gets the replacement character.
+  json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace ionbelt

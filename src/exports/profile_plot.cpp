@@ -1,0 +1,35 @@
+// Lateral profile of a computed case for the plot; see profile_plot.h.
+#include "exports/profile_plot.h"
+
+#include <limits>
+
+namespace ionbelt {
+
+ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
+  const AREA& a = run.result.area;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  ProfilePlot plot;
+  plot.title = a.TITLE(1).trimmed();
+  plot.subtitle = a.TITLE(2).trimmed();
+  plot.x_unit = case_unit(a);
+  const std::vector<PointState> states = point_states(run);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const PointResult& p = run.result.points[i];
+    const bool result = has_result(states[i]);
+    plot.x.push_back(p.x);
+    plot.enom.push_back(result ? D(p.ENOM) : kNaN);
+    plot.eenh.push_back(result ? D(p.EENH) : kNaN);
+    plot.curg.push_back(result ? D(p.CURG) : kNaN);
+    if (!result) {
+      plot.missing_x.push_back(p.x);
+    }
+  }
+  for (int i = 1; i <= a.NB; ++i) {
+    plot.bundles.push_back({a.XB(i), a.BNAME(i).trimmed()});
+  }
+  plot.max_field = limits.max_field;
+  plot.max_current = limits.max_current;
+  return plot;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,176 @@
+// Summary table of a batch of cases; see summary.h.
+#include "exports/summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace ionbelt {
+namespace {
+
+std::string fixed(double value, int width, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
+  return buf;
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// "N step limit, M unconverged, K not finite", the causes that occur.
+std::string causes(const Extremes& e) {
+  std::string text;
+  const auto add = [&](int count, const char* what) {
+    if (count > 0) {
+      text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    }
+  };
+  add(e.step_limited, "at the step limit");
+  add(e.unconverged, "unconverged");
+  add(e.not_finite, "not finite");
+  return text;
+}
+
+// Where the onset gradients come from.
+std::string weather_source(const Weather& w) {
+  if (w.saturated) {
+    return "saturated corona";
+  }
+  std::string text;
+  if (w.peek_pos || w.peek_neg) {
+    text = "Peek, m = " + fixed(w.peek_pos.value_or(*w.peek_neg), 0, 2);
+    if (w.peek_neg && w.peek_neg != w.peek_pos) {
+      text += " / " + fixed(*w.peek_neg, 0, 2);
+    }
+  } else if (w.onset_pos || w.onset_neg) {
+    text = "given";
+  } else {
+    text = "the case's";
+  }
+  if (w.air_density) {
+    text += ", air density " + fixed(*w.air_density, 0, 3);
+  }
+  return text;
+}
+
+// Which limits a trial could not confirm.
+std::string unconfirmed_limits(const Extremes& e) {
+  std::string text;
+  if (e.field_verdict == Verdict::Unknown) {
+    text = "the field limit";
+  }
+  if (e.current_verdict == Verdict::Unknown) {
+    text += (text.empty() ? "" : " and ") + std::string("the current limit");
+  }
+  return text;
+}
+
+}  // namespace
+
+void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
+  std::size_t name_width = 4;
+  for (const CaseSummary& c : cases) {
+    name_width = std::max(name_width, c.run->path.size());
+  }
+  // Columns: case, largest |EENH| and its position, largest |CURG| and its
+  // position, the verdict on each limit.
+  out << padded("case", name_width) << "  max|EENH| kV/m        at x  max|CURG| nA/m2        at x"
+      << "  field     current\n";
+  for (const CaseSummary& c : cases) {
+    out << padded(c.run->path, name_width) << "  ";
+    if (c.run->outcome != CaseOutcome::Ran) {
+      out << (c.run->outcome == CaseOutcome::Refused ? "refused" : "unreadable") << '\n';
+      continue;
+    }
+    const Extremes& e = c.extremes;
+    const std::string unit = padded(case_unit(c.run->read), 2);
+    if (e.any_result) {
+      out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit;
+    } else {
+      out << right("no result", 14) << std::string(12, ' ');
+    }
+    if (!e.any_result) {
+      out << right("no result", 17) << std::string(12, ' ');
+    } else if (!e.any_corona) {
+      out << right("no corona", 17) << std::string(12, ' ');
+    } else {
+      out << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit;
+    }
+    out << "  " << padded(verdict_name(e.field_verdict), 8) << "  "
+        << verdict_name(e.current_verdict) << '\n';
+  }
+  for (const CaseSummary& c : cases) {
+    if (c.run->outcome != CaseOutcome::Ran) {
+      continue;
+    }
+    const CaseRun& run = *c.run;
+    const Weather& w = run.settings.weather;
+    if (w.onset_pos || w.onset_neg || w.peek_pos || w.air_density || w.saturated) {
+      out << run.path << ": onset gradients " << fixed(D(run.result.area.EONP) / 1000.0, 0, 2)
+          << " kV/cm positive, " << fixed(D(run.result.area.EONN) / 1000.0, 0, 2)
+          << " kV/cm negative (" << weather_source(w) << ")\n";
+    }
+    for (const std::string& note : run.notes) {
+      out << run.path << ": " << note << '\n';
+    }
+    if (run.settings.row_edge && run.edge.size() == 2) {
+      const std::string unit = case_unit(run.read);
+      out << run.path << ": row edge at -" << fixed(*run.settings.row_edge, 0, 2) << " and +"
+          << fixed(*run.settings.row_edge, 0, 2) << ' ' << unit << ": ";
+      for (std::size_t i = 0; i < 2; ++i) {
+        const PointResult& p = run.edge[i];
+        out << (i == 0 ? "" : "; ") << "EENH " << fixed(p.EENH, 0, 2) << " kV/m, CURG "
+            << fixed(p.CURG, 0, 2) << " nA/m2";
+      }
+      out << "; field " << verdict_name(c.edge.field_verdict) << ", current "
+          << verdict_name(c.edge.current_verdict) << '\n';
+    }
+    if (c.accuracy != nullptr) {
+      const Accuracy& a = *c.accuracy;
+      out << run.path << ": increment " << fixed(a.increment, 0, 6) << ' ' << case_unit(run.read)
+          << " after " << a.halvings << " halvings, extrapolated; estimated error at most "
+          << fixed(a.largest_pct, 0, 3) << " % (" << (a.reached ? "within" : "NOT within")
+          << " the " << fixed(a.requested_pct, 0, 3) << " % asked)\n";
+    }
+    if (run.ground_cut) {
+      out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "
+          << "there and so does this table (--ground FROM:TO:STEP runs the whole row)\n";
+    }
+    if (c.extremes.without_result() > 0) {
+      out << run.path << ": " << c.extremes.without_result() << " of " << run.result.points.size()
+          << " ground points without a result (" << causes(c.extremes) << "; step limit "
+          << run.max_steps << "): the maxima leave them out\n";
+    }
+  }
+  for (const CaseSummary& c : cases) {
+    if (c.clearance == nullptr) {
+      continue;
+    }
+    const Clearance& cl = *c.clearance;
+    out << c.run->path << ": ";
+    switch (cl.outcome) {
+      case Clearance::Outcome::Found:
+        if (cl.raise_m == 0.0) {
+          out << "the limits hold as the bundles stand; no raise needed\n";
+        } else {
+          out << "raise every bundle by " << fixed(cl.raise_m, 0, 2) << " m to meet the limits\n";
+        }
+        break;
+      case Clearance::Outcome::NoneUpTo100:
+        out << "no raise of the bundles up to 100 m meets the limits\n";
+        break;
+      case Clearance::Outcome::Unconfirmed:
+        out << "no clearance: at a raise of " << fixed(cl.raise_m, 0, 2) << " m "
+            << unconfirmed_limits(cl.trial) << " cannot be confirmed, " << cl.trial.without_result()
+            << " ground points without a result (" << causes(cl.trial) << ")\n";
+        break;
+    }
+  }
+}
+
+}  // namespace ionbelt

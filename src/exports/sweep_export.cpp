@@ -1,0 +1,105 @@
+// The exports of a sweep; see sweep_export.h.
+#include "exports/sweep_export.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace ionbelt {
+namespace {
+
+std::string g(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+std::string fixed(double v, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
+  return text;
+}
+
+}  // namespace
+
+void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
+                       const std::vector<SweepRow>& rows, std::ostream& out) {
+  const std::string unit = sweep_unit(spec, base.read);
+  const std::string x_unit = case_unit(base.read);
+  const bool edge = base.settings.row_edge.has_value();
+  out << base.path << ": sweep of " << spec.name << " [" << unit << "]\n";
+  out << "     value  max|EENH| kV/m      at x  max|CURG| nA/m2      at x";
+  if (edge) {
+    out << "  edge|EENH|  edge|CURG|";
+  }
+  out << "  field     current   no result\n";
+  for (const SweepRow& r : rows) {
+    const Extremes& e = r.extremes;
+    out << fixed(r.value, 10, 3);
+    if (e.any_result) {
+      out << fixed(e.field, 16, 2) << fixed(e.field_x, 8, 2) << ' ' << x_unit
+          << (x_unit.size() < 2 ? " " : "") << fixed(e.current, 17, 2) << fixed(e.current_x, 8, 2)
+          << ' ' << x_unit << (x_unit.size() < 2 ? " " : "");
+    } else {
+      out << "       no result" << std::string(11, ' ') << "        no result"
+          << std::string(11, ' ');
+    }
+    if (edge) {
+      const auto value = [&](double v) {
+        return r.edge.any_result ? fixed(v, 12, 2) : "           -";
+      };
+      out << value(r.edge.field) << value(r.edge.current);
+    }
+    out << "  " << verdict_name(e.field_verdict)
+        << std::string(10 - std::string(verdict_name(e.field_verdict)).size(), ' ')
+        << verdict_name(e.current_verdict)
+        << std::string(10 - std::string(verdict_name(e.current_verdict)).size(), ' ')
+        << e.without_result() << '\n';
+  }
+}
+
+void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vector<SweepRow>& rows,
+                     std::ostream& csv) {
+  const std::string x_unit = case_unit(base.read);
+  csv << spec.name << " [" << sweep_unit(spec, base.read) << "],max |EENH| [kV/m],at x [" << x_unit
+      << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
+      << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
+      << "edge current verdict,step limit,unconverged,not finite\n";
+  const auto opt = [](bool has, double v) { return has ? g(v) : std::string(); };
+  for (const SweepRow& r : rows) {
+    const Extremes& e = r.extremes;
+    csv << g(r.value) << ',' << opt(e.any_result, e.field) << ',' << opt(e.any_result, e.field_x)
+        << ',' << opt(e.any_result, e.current) << ',' << opt(e.any_result, e.current_x) << ','
+        << opt(r.edge.any_result, r.edge.field) << ',' << opt(r.edge.any_result, r.edge.current)
+        << ',' << verdict_name(e.field_verdict) << ',' << verdict_name(e.current_verdict) << ','
+        << verdict_name(r.edge.field_verdict) << ',' << verdict_name(r.edge.current_verdict) << ','
+        << e.step_limited << ',' << e.unconverged << ',' << e.not_finite << '\n';
+  }
+}
+
+ProfilePlot sweep_plot(const CaseRun& base, const SweepSpec& spec,
+                       const std::vector<SweepRow>& rows, const Limits& limits) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const AREA& a = base.read;
+  ProfilePlot plot;
+  plot.title = a.TITLE(1).trimmed();
+  plot.subtitle = "Sweep of " + spec.name;
+  plot.x_unit = sweep_unit(spec, a);
+  plot.x_label = spec.name;
+  plot.eenh_label = "Largest field";
+  plot.enom_label = base.settings.row_edge ? "Field at the row edge" : "";
+  plot.magnitudes = true;
+  for (const SweepRow& r : rows) {
+    plot.x.push_back(r.value);
+    plot.eenh.push_back(r.extremes.any_result ? r.extremes.field : kNaN);
+    plot.curg.push_back(r.extremes.any_result ? r.extremes.current : kNaN);
+    plot.enom.push_back(r.edge.any_result ? r.edge.field : kNaN);
+    if (r.extremes.without_result() > 0) {
+      plot.missing_x.push_back(r.value);
+    }
+  }
+  plot.max_field = limits.max_field;
+  plot.max_current = limits.max_current;
+  return plot;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,126 @@
+// A design study over one parameter; see sweep.h.
+#include "studies/sweep.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "input/free_form.h"
+#include "parallel/thread_pool.h"
+
+namespace ionbelt {
+namespace {
+
+const char* const kNames[] = {"raise", "kv", "onset", "onset+", "onset-", "mobility", "spread"};
+
+CaseEdit edit_for(const CaseRun& base, const std::string& name, double value) {
+  CaseEdit edit = base.base;
+  if (name == "raise") {
+    edit.raise = value;
+  } else if (name == "kv") {
+    edit.kv_factor = value;
+  } else if (name == "onset") {
+    edit.onset_pos = edit.onset_neg = value;
+  } else if (name == "onset+") {
+    edit.onset_pos = value;
+  } else if (name == "onset-") {
+    edit.onset_neg = value;
+  } else if (name == "mobility") {
+    edit.mobility_factor = value;
+  } else {
+    edit.spread = value;
+  }
+  return edit;
+}
+
+}  // namespace
+
+std::string parse_sweep(const std::string& text, SweepSpec& spec) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos) {
+    return "needs NAME=FROM:TO:STEP, not " + text;
+  }
+  spec.name = text.substr(0, eq);
+  if (!sweep_name_known(spec.name)) {
+    return "NAME is one of raise, kv, onset, onset+, onset-, mobility, spread, not " + spec.name;
+  }
+  double* values[] = {&spec.from, &spec.to, &spec.step};
+  std::size_t start = eq + 1;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t end = i < 2 ? text.find(':', start) : text.size();
+    const std::string number =
+        end == std::string::npos ? std::string() : text.substr(start, end - start);
+    if (!is_number_text(number)) {
+      return "needs NAME=FROM:TO:STEP, three numbers, not " + text;
+    }
+    *values[i] = std::strtod(number.c_str(), nullptr);
+    start = end + 1;
+  }
+  if (!std::isfinite(spec.from) || !std::isfinite(spec.to) || !std::isfinite(spec.step)) {
+    return "FROM, TO and STEP must be finite";
+  }
+  if (spec.to != spec.from && (spec.step == 0.0 || (spec.to > spec.from) != (spec.step > 0.0))) {
+    return "STEP must lead from FROM to TO";
+  }
+  if (spec.to != spec.from &&
+      (spec.to - spec.from) / spec.step >= static_cast<double>(kMaxSweepValues)) {
+    return "more than " + std::to_string(kMaxSweepValues) + " values";
+  }
+  return "";
+}
+
+std::vector<double> sweep_values(const SweepSpec& spec) {
+  std::vector<double> values;
+  if (spec.to == spec.from) {
+    return {spec.from};
+  }
+  const double count = std::floor((spec.to - spec.from) / spec.step + 1e-9) + 1.0;
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    values.push_back(spec.from + i * spec.step);
+  }
+  return values;
+}
+
+std::string sweep_unit(const SweepSpec& spec, const AREA& read) {
+  if (spec.name == "raise") {
+    return case_unit(read);
+  }
+  return spec.name.rfind("onset", 0) == 0 ? "kV/cm" : "x";
+}
+
+std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
+                                int threads) {
+  return run_sweep_values(base, spec.name, sweep_values(spec), limits, threads);
+}
+
+CaseRun swept_run(const CaseRun& base, const std::string& name, double value) {
+  CaseRun run = base;
+  run.settings.threads = Threads(1);
+  compute_edited(run, edit_for(base, name, value));
+  return run;
+}
+
+std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
+                                       const std::vector<double>& values, const Limits& limits,
+                                       int threads) {
+  std::vector<SweepRow> rows(values.size());
+  ThreadPool pool(threads);
+  pool.for_each(static_cast<int>(values.size()), [&](int i, int) {
+    const auto at = static_cast<std::size_t>(i);
+    const CaseRun run = swept_run(base, name, values[at]);
+    rows[at].value = values[at];
+    rows[at].extremes = check_limits(run, limits);
+    rows[at].edge = check_edge(run, limits);
+  });
+  return rows;
+}
+
+bool sweep_name_known(const std::string& name) {
+  for (const char* known : kNames) {
+    if (name == known) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,60 @@
+// A design study over one parameter: the case run once per value of a
+// swept quantity, one row per value with the peaks and where they occur, the
+// row-edge values, the verdicts and the points without a result.
+//   raise     every bundle height + value [case length unit]
+//   kv        every bundle voltage x value
+//   onset     both onset gradients = value [kV/cm]; onset+, onset- one polarity
+//   mobility  both ion mobilities x value
+//   spread    every bundle's horizontal position x value (pole spacing)
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studies/case_run.h"
+#include "studies/design_check.h"
+
+namespace ionbelt {
+
+constexpr std::size_t kMaxSweepValues = 10000;
+
+struct SweepSpec {
+  std::string name;  // raise, kv, onset, onset+, onset-, mobility, spread
+  double from = 0.0;
+  double to = 0.0;
+  double step = 0.0;
+};
+
+// Reads NAME=FROM:TO:STEP; an empty string when it is fine, else what is wrong.
+std::string parse_sweep(const std::string& text, SweepSpec& spec);
+
+// FROM, FROM + STEP, ... up to TO (a value within 1e-9 of a step past TO counts).
+std::vector<double> sweep_values(const SweepSpec& spec);
+
+// Unit of the swept value: the case's length unit, "kV/cm" or "x" (a factor).
+std::string sweep_unit(const SweepSpec& spec, const AREA& read);
+
+struct SweepRow {
+  double value = 0.0;
+  Extremes extremes;  // over the ground row
+  Extremes edge;      // over the row-edge points, when asked
+};
+
+// Runs the case `base` (as read, with its settings) once per value, the values
+// side by side on `threads` threads; the rows do not depend on it.
+std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
+                                int threads);
+
+// The same over the given values of the quantity `name`.
+std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
+                                       const std::vector<double>& values, const Limits& limits,
+                                       int threads);
+
+// The case `base` computed at one value of the quantity `name` (a sweep row's run).
+CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
+
+// True for the names a sweep takes.
+bool sweep_name_known(const std::string& name);
+
+}  // namespace ionbelt

@@ -1,0 +1,638 @@
+// SVG report plot of a lateral ground profile: two stacked panels over one
+// ground-position axis (field [kV/m] on top, ion current density [nA/m2]
+// below), "nice" tick steps of 1, 2 or 5 x 10^n, limits as labelled dashed
+// lines, bundle positions marked on both panels, points without a result
+// crossed on the zero lines, titles fitted to the page width. The document
+// text comes from svg::Writer (escaping, locale-free numbers).
+#include "svg/chart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/real.h"
+#include "svg/writer.h"
+
+namespace ionbelt {
+namespace {
+
+using svg::nice_step;
+using svg::text_element;
+using svg::with_minus_sign;
+
+using svg::Attributes;
+using svg::px;
+
+// Values beyond this magnitude cannot sit on a readable axis: they are treated
+// like NaN and infinity (not drawn, a gap in the line).
+constexpr double kMaxMagnitude = 1e100;
+
+bool plottable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxMagnitude; }
+
+// ---------------------------------------------------------------- page layout
+// Pixel positions of the page; the y pixel axis points down. When the title
+// lines need more room, everything from the legend down moves down and the
+// page grows by the same amount.
+constexpr double kWidth = 960.0;
+constexpr double kHeight = 730.0;
+constexpr double kLeft = 95.0;       // left edge of both panels (room for tick labels and y label)
+constexpr double kRight = 875.0;     // right edge (room for the limit labels)
+constexpr double kFieldTop = 118.0;  // above each panel: up to three rows of bundle names
+constexpr double kFieldBottom = 368.0;
+constexpr double kCurrentTop = 418.0;
+constexpr double kCurrentBottom = 668.0;
+constexpr int kBundleNameRows = 3;
+constexpr double kTitleY = 28.0;
+constexpr double kSubtitleY = 48.0;
+constexpr double kLegendY = 70.0;
+constexpr double kTickFont = 12.0;
+constexpr double kLabelFont = 13.0;
+constexpr double kBundleFont = 11.0;
+constexpr double kTitleFont = 17.0;
+constexpr double kMinTitleFont = 11.0;         // smallest font a title or subtitle shrinks to
+constexpr double kTitleWidth = kWidth - 20.0;  // widest title line
+constexpr double kTitleLineHeight = 1.2;       // baseline to baseline, in font sizes
+// Points drawn with markers when a series has at most this many points.
+constexpr std::size_t kMaxMarkedPoints = 80;
+// Rough advance of one character as a fraction of the font size, to keep
+// labels apart and the title inside the page.
+constexpr double kCharWidth = 0.6;
+
+const char* const kFieldNominalColor = "#1f5fa8";
+const char* const kFieldEnhancedColor = "#c8312b";
+const char* const kCurrentColor = "#2b7a3b";
+const char* const kGridColor = "#e3e3e3";
+const char* const kLimitColor = "#555555";
+const char* const kBundleColor = "#333333";
+const char* const kFrameColor = "#222222";
+const char* const kNoResultColor = "#8a8a8a";
+
+// Tick value v on an axis of step `step` (1, 2 or 5 x 10^n): as many decimals
+// as the step needs, the same for every tick of the axis.
+std::string tick_text(double v, double step) {
+  if (std::fabs(v) < step * 1e-6) v = 0.0;
+  const int exponent = to_int32(std::floor(std::log10(step) + 1e-9));
+  std::string s;
+  if (exponent >= -6 && exponent <= 9 && std::fabs(v) < 1e15) {
+    s = svg::number(v, std::chars_format::fixed, std::max(0, -exponent));
+  } else {
+    s = svg::number(v, std::chars_format::general, 3);
+  }
+  return with_minus_sign(s);
+}
+
+// A limit value as written next to its line: up to 4 significant digits.
+std::string limit_text(double v) {
+  return with_minus_sign(svg::number(v, std::chars_format::general, 4));
+}
+
+std::string trim_trailing_blanks(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// An axis from tick lo to tick hi in steps of `step`; the ends are ticks.
+struct Axis {
+  double lo;
+  double hi;
+  double step;
+  long first;  // lo = first * step
+  long last;   // hi = last * step
+
+  double tick(long i) const { return static_cast<double>(i) * step; }
+};
+
+// Span of the plottable values added.
+struct Extent {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+
+  void add(double v) {
+    if (!plottable(v)) return;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  bool empty() const { return lo > hi; }
+};
+
+// Axis of about 4 to 8 intervals covering [lo, hi] (lo < hi, both finite).
+// When the values have both signs and neither side is small beside the
+// other, the range is made symmetric about zero so that the zero line sits in
+// the middle and +x and -x read at the same height.
+Axis nice_axis(double lo, double hi, bool symmetric_when_signed) {
+  if (symmetric_when_signed && lo < 0.0 && hi > 0.0) {
+    const double larger = std::max(-lo, hi);
+    if (std::min(-lo, hi) >= 0.2 * larger) {
+      lo = -larger;
+      hi = larger;
+    }
+  }
+  const double step = nice_step((hi - lo) / 8.0);
+  Axis axis{};
+  axis.step = step;
+  axis.first = to_int32(std::floor(lo / step + 1e-9));
+  axis.last = to_int32(std::ceil(hi / step - 1e-9));
+  if (axis.last <= axis.first) axis.last = axis.first + 1;
+  axis.lo = axis.tick(axis.first);
+  axis.hi = axis.tick(axis.last);
+  return axis;
+}
+
+// Ground-position axis: data and bundle positions, no forced zero.
+Axis position_axis(Extent extent) {
+  if (extent.empty()) {
+    extent.lo = -1.0;
+    extent.hi = 1.0;
+  }
+  const double reach = std::max(std::fabs(extent.lo), std::fabs(extent.hi));
+  if (extent.hi - extent.lo <= 1e-9 * reach || extent.hi - extent.lo < 1e-200) {
+    const double half = std::max(1.0, 0.05 * reach);
+    const double middle = 0.5 * (extent.lo + extent.hi);
+    extent.lo = middle - half;
+    extent.hi = middle + half;
+  }
+  return nice_axis(extent.lo, extent.hi, false);
+}
+
+// Value axis of a panel: always includes zero (fields and currents are read
+// from zero) and the limit lines, with a little headroom so that a limit on a
+// tick does not fall on the frame.
+Axis value_axis(Extent extent, const std::optional<double>& limit, bool magnitudes) {
+  extent.add(0.0);
+  if (limit && plottable(*limit)) {
+    extent.add(1.03 * std::fabs(*limit));
+    if (!magnitudes) {
+      extent.add(-1.03 * std::fabs(*limit));
+    }
+  }
+  const double reach = std::max(std::fabs(extent.lo), std::fabs(extent.hi));
+  if (extent.hi - extent.lo <= 1e-9 * reach || extent.hi - extent.lo < 1e-200) {
+    extent.lo = -1.0;
+    extent.hi = 1.0;
+  }
+  return nice_axis(extent.lo, extent.hi, true);
+}
+
+// Maps a value to pixels between p0 (at axis.lo) and p1 (at axis.hi).
+double to_pixel(const Axis& axis, double v, double p0, double p1) {
+  return p0 + (v - axis.lo) / (axis.hi - axis.lo) * (p1 - p0);
+}
+
+// --------------------------------------------------------------- drawing
+enum class Marker { kCircle, kSquare };
+
+struct Series {
+  const std::vector<double>* values;
+  const char* color;
+  double width;
+  Marker marker;
+  const char* css_class;
+};
+
+struct Panel {
+  const char* name;  // "field" or "current": clip-path id and class prefix
+  double top;
+  double bottom;
+  std::string y_label;
+  std::optional<double> limit;
+  std::vector<Series> series;
+  bool x_tick_labels;
+  bool magnitudes;  // only the +limit line
+};
+
+void marker_element(svg::Writer& out, Marker marker, double cx, double cy, const char* color) {
+  if (marker == Marker::kCircle) {
+    out.empty("circle", {{"cx", cx},
+                         {"cy", cy},
+                         {"r", 2.6},
+                         {"fill", "white"},
+                         {"stroke", color},
+                         {"stroke-width", 1.3}});
+  } else {
+    out.empty("rect",
+              {{"x", cx - 2.4}, {"y", cy - 2.4}, {"width", 4.8}, {"height", 4.8}, {"fill", color}});
+  }
+}
+
+// Straight line; `more` adds attributes after the stroke.
+void line_element(svg::Writer& out, double x1, double y1, double x2, double y2, const char* color,
+                  double width, const Attributes& more = {}) {
+  Attributes attributes{{"x1", x1}, {"y1", y1},        {"x2", x2},
+                        {"y2", y2}, {"stroke", color}, {"stroke-width", width}};
+  attributes.insert(attributes.end(), more.begin(), more.end());
+  out.empty("line", attributes);
+}
+
+// One series as a path; a point that is not plottable ends the current
+// stretch (M starts the next one). Isolated points, and every point of a short
+// series, get a marker so that they stay visible.
+void series_elements(svg::Writer& out, const Series& series, const std::vector<double>& x,
+                     const Axis& x_axis, const Axis& y_axis, const Panel& panel) {
+  const std::vector<double>& y = *series.values;
+  const std::size_t n = std::min(x.size(), y.size());
+  std::vector<std::size_t> marked;
+  std::string d;
+  std::size_t run_start = 0;
+  std::size_t run_length = 0;
+  const auto end_run = [&] {
+    if (run_length == 1 || (run_length > 1 && n <= kMaxMarkedPoints)) {
+      for (std::size_t k = run_start; k < run_start + run_length; ++k) {
+        if (plottable(x[k]) && plottable(y[k])) marked.push_back(k);
+      }
+    }
+    run_length = 0;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!plottable(x[i]) || !plottable(y[i])) {
+      end_run();
+      continue;
+    }
+    if (run_length == 0) run_start = i;
+    d += run_length == 0 ? (d.empty() ? "M" : " M") : " L";
+    d += px(to_pixel(x_axis, x[i], kLeft, kRight)) + ' ' +
+         px(to_pixel(y_axis, y[i], panel.bottom, panel.top));
+    ++run_length;
+  }
+  end_run();
+  out.open("g", {{"class", series.css_class},
+                 {"clip-path", std::string("url(#clip-") + panel.name + ")"}});
+  if (!d.empty()) {
+    out.empty("path", {{"d", d},
+                       {"fill", "none"},
+                       {"stroke", series.color},
+                       {"stroke-width", series.width},
+                       {"stroke-linejoin", "round"},
+                       {"stroke-linecap", "round"}});
+  }
+  for (const std::size_t k : marked) {
+    marker_element(out, series.marker, to_pixel(x_axis, x[k], kLeft, kRight),
+                   to_pixel(y_axis, y[k], panel.bottom, panel.top), series.color);
+  }
+  out.close();
+}
+
+// Grey cross centred on (cx, cy), 8 px wide: a point without a result.
+void no_result_mark(svg::Writer& out, double cx, double cy, const Attributes& more = {}) {
+  Attributes attributes(more);
+  attributes.push_back({"d", "M" + px(cx - 4.0) + ' ' + px(cy - 4.0) + " L" + px(cx + 4.0) + ' ' +
+                                 px(cy + 4.0) + " M" + px(cx - 4.0) + ' ' + px(cy + 4.0) + " L" +
+                                 px(cx + 4.0) + ' ' + px(cy - 4.0)});
+  attributes.push_back({"stroke", kNoResultColor});
+  attributes.push_back({"stroke-width", 1.6});
+  attributes.push_back({"stroke-linecap", "round"});
+  out.empty("path", attributes);
+}
+
+struct PlacedBundle {
+  double pixel;
+  std::string name;  // trailing blanks trimmed, not escaped
+};
+
+// Bundle marks of one panel: a dotted vertical line through the panel, a
+// triangle on its x axis and the name above the frame. A name that would run
+// into the one before it goes to the next free row.
+void bundle_elements(svg::Writer& out, const std::vector<PlacedBundle>& bundles,
+                     const Panel& panel) {
+  const double name_width_per_char = kCharWidth * kBundleFont;
+  double row_end[kBundleNameRows];
+  std::fill(std::begin(row_end), std::end(row_end), -1e9);
+  for (const PlacedBundle& bundle : bundles) {
+    line_element(out, bundle.pixel, panel.top, bundle.pixel, panel.bottom, kBundleColor, 0.8,
+                 {{"stroke-dasharray", "1.5 3"}, {"class", "bundle-line"}});
+    out.empty("path", {{"class", "bundle-mark"},
+                       {"d", "M" + px(bundle.pixel - 5.0) + ' ' + px(panel.bottom) + " L" +
+                                 px(bundle.pixel + 5.0) + ' ' + px(panel.bottom) + " L" +
+                                 px(bundle.pixel) + ' ' + px(panel.bottom - 9.0) + " Z"},
+                       {"fill", kBundleColor}});
+    if (bundle.name.empty()) continue;
+    const double half =
+        0.5 * name_width_per_char * static_cast<double>(svg::char_count(bundle.name));
+    // First row with room; when none has, the row whose last name ends first.
+    int row = 0;
+    while (row < kBundleNameRows && row_end[row] > bundle.pixel - half - 4.0) ++row;
+    if (row == kBundleNameRows) {
+      row = static_cast<int>(std::min_element(std::begin(row_end), std::end(row_end)) -
+                             std::begin(row_end));
+    }
+    row_end[row] = bundle.pixel + half;
+    text_element(out, bundle.pixel, panel.top - 5.0 - 12.0 * row, bundle.name, kBundleFont,
+                 "middle", {{"class", "bundle-name"}, {"fill", kBundleColor}});
+  }
+}
+
+// Grid, bundles, limits, series, crosses at the pixel positions `missing`
+// (on the zero line, kept inside the frame when zero is at its edge), frame,
+// ticks and the y label of one panel.
+void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, const Axis& y_axis,
+                    const std::vector<double>& x, const std::vector<PlacedBundle>& bundles,
+                    const std::vector<double>& missing) {
+  const auto y_pixel = [&](double v) { return to_pixel(y_axis, v, panel.bottom, panel.top); };
+  const auto x_pixel = [&](double v) { return to_pixel(x_axis, v, kLeft, kRight); };
+  const std::string prefix = panel.name;
+
+  // Grid behind everything, then the zero line.
+  for (long i = x_axis.first + 1; i < x_axis.last; ++i) {
+    const double xp = x_pixel(x_axis.tick(i));
+    line_element(out, xp, panel.top, xp, panel.bottom, kGridColor, 1.0);
+  }
+  for (long i = y_axis.first + 1; i < y_axis.last; ++i) {
+    if (i == 0) continue;
+    const double yp = y_pixel(y_axis.tick(i));
+    line_element(out, kLeft, yp, kRight, yp, kGridColor, 1.0);
+  }
+  if (y_axis.first < 0 && y_axis.last > 0) {
+    line_element(out, kLeft, y_pixel(0.0), kRight, y_pixel(0.0), "#888888", 1.0,
+                 {{"class", "zero-line"}});
+  }
+
+  bundle_elements(out, bundles, panel);
+
+  // Limits at +limit and -limit, labelled in the right margin.
+  if (panel.limit && plottable(*panel.limit)) {
+    const double limit = std::fabs(*panel.limit);
+    for (const double v : {limit, -limit}) {
+      if (v < 0.0 && panel.magnitudes) {
+        continue;
+      }
+      const double yp = y_pixel(v);
+      line_element(out, kLeft, yp, kRight, yp, kLimitColor, 1.2,
+                   {{"stroke-dasharray", "7 4"}, {"class", "limit"}});
+      const std::string label = "limit " + (v > 0.0 ? "+" + limit_text(v) : limit_text(v));
+      text_element(out, kRight + 6.0, yp + 4.0, label, 11.0, "start",
+                   {{"class", "limit-label"}, {"fill", kLimitColor}});
+    }
+  }
+
+  for (const Series& series : panel.series) series_elements(out, series, x, x_axis, y_axis, panel);
+
+  const double cross_y = std::clamp(y_pixel(0.0), panel.top + 6.0, panel.bottom - 6.0);
+  for (const double xp : missing) no_result_mark(out, xp, cross_y, {{"class", "no-result"}});
+
+  out.empty("rect", {{"class", "frame"},
+                     {"x", kLeft},
+                     {"y", panel.top},
+                     {"width", kRight - kLeft},
+                     {"height", panel.bottom - panel.top},
+                     {"fill", "none"},
+                     {"stroke", kFrameColor},
+                     {"stroke-width", 1.0}});
+
+  // Ticks outside the frame, labels beside them.
+  for (long i = y_axis.first; i <= y_axis.last; ++i) {
+    const double yp = y_pixel(y_axis.tick(i));
+    line_element(out, kLeft - 5.0, yp, kLeft, yp, kFrameColor, 1.0);
+    text_element(out, kLeft - 8.0, yp + 4.0, tick_text(y_axis.tick(i), y_axis.step), kTickFont,
+                 "end", {{"class", prefix + "-ytick"}});
+  }
+  for (long i = x_axis.first; i <= x_axis.last; ++i) {
+    const double xp = x_pixel(x_axis.tick(i));
+    line_element(out, xp, panel.bottom, xp, panel.bottom + 5.0, kFrameColor, 1.0);
+    if (panel.x_tick_labels) {
+      text_element(out, xp, panel.bottom + 19.0, tick_text(x_axis.tick(i), x_axis.step), kTickFont,
+                   "middle", {{"class", "xtick"}});
+    }
+  }
+
+  const double label_x = 27.0;
+  const double label_y = 0.5 * (panel.top + panel.bottom);
+  text_element(out, label_x, label_y, panel.y_label, kLabelFont, "middle",
+               {{"transform", "rotate(-90 " + px(label_x) + ' ' + px(label_y) + ")"}});
+}
+
+// Legend of the field panel, centred above the plot area with its baseline
+// at legend_y: line sample, marker and name of each series, then a cross
+// and "no result" when some points have none.
+void legend_elements(svg::Writer& out, const std::vector<Series>& series,
+                     const std::vector<std::string>& names, bool markers, bool no_result,
+                     double legend_y) {
+  const double sample = 28.0;
+  const double cross_sample = 10.0;
+  const double gap = 22.0;
+  const char* const no_result_name = "no result";
+  const auto name_width = [](const std::string& name) {
+    return kCharWidth * kLabelFont * static_cast<double>(svg::char_count(name));
+  };
+  std::vector<double> widths;
+  double total = 0.0;
+  for (const std::string& name : names) {
+    widths.push_back(sample + 6.0 + name_width(name));
+    total += widths.back();
+  }
+  total += gap * static_cast<double>(names.size() - 1);
+  if (no_result) total += gap + cross_sample + 6.0 + name_width(no_result_name);
+  double xp = 0.5 * (kLeft + kRight) - 0.5 * total;
+  const double yp = legend_y - 4.0;
+  out.open("g", {{"class", "legend"}});
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    line_element(out, xp, yp, xp + sample, yp, series[k].color, series[k].width);
+    if (markers) marker_element(out, series[k].marker, xp + 0.5 * sample, yp, series[k].color);
+    text_element(out, xp + sample + 6.0, legend_y, names[k], kLabelFont, "start");
+    xp += widths[k] + gap;
+  }
+  if (no_result) {
+    no_result_mark(out, xp + 0.5 * cross_sample, yp);
+    text_element(out, xp + cross_sample + 6.0, legend_y, no_result_name, kLabelFont, "start");
+  }
+  out.close();
+}
+
+// Estimated advance [em] of the character starting with byte c, in a regular
+// sans-serif face. Sized on DejaVu Sans, the widest font of the list, and
+// rounded up, so that a title of wide capitals is not taken for a short one.
+double char_em(unsigned char c) {
+  if ((c & 0xC0u) == 0x80u) return 0.0;  // UTF-8 continuation byte
+  if (c >= 0x80) return 1.0;             // other scripts: up to a full em
+  if (std::string_view("MWmw@%").find(static_cast<char>(c)) != std::string_view::npos) return 1.0;
+  if (std::string_view(" .,:;'!|()[]/\\-ijlrtfIJ").find(static_cast<char>(c)) !=
+      std::string_view::npos) {
+    return 0.4;
+  }
+  if ((c >= 'A' && c <= 'Z') ||
+      std::string_view("#&+<=>^~").find(static_cast<char>(c)) != std::string_view::npos) {
+    return 0.8;
+  }
+  return 0.65;
+}
+
+// Estimated width [px] of `text` (valid UTF-8, not escaped); bold is wider.
+double text_width(std::string_view text, double font_size, bool bold) {
+  double em = 0.0;
+  for (const char c : text) em += char_em(static_cast<unsigned char>(c));
+  return em * font_size * (bold ? 1.12 : 1.0);  // bold W of DejaVu Sans: 1.10 em
+}
+
+// A title or subtitle set on one or two lines.
+struct TitleLines {
+  std::vector<std::string> lines;  // valid UTF-8, not escaped
+  double font_size;
+};
+
+// Lays `text` out within kTitleWidth: one line at font_size when it fits;
+// else two lines split at the blank that makes the wider line narrowest;
+// else (or with no blank) the lines in a font shrunk to fit, but not below
+// kMinTitleFont.
+TitleLines fit_title(const std::string& text, double font_size, bool bold) {
+  const std::string whole = svg::valid_text(text);
+  TitleLines fitted{{whole}, font_size};
+  double widest = text_width(whole, font_size, bold);
+  if (widest <= kTitleWidth) return fitted;
+
+  // Split at the start i of each run of blanks [i, j) that has text on
+  // both sides.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t i = 0;
+  while (i < whole.size() && blank(whole[i])) ++i;
+  for (; i < whole.size(); ++i) {
+    if (!blank(whole[i]) || blank(whole[i - 1])) continue;
+    std::size_t j = i;
+    while (j < whole.size() && blank(whole[j])) ++j;
+    if (j == whole.size()) break;
+    const std::string first = whole.substr(0, i);
+    const std::string second = whole.substr(j);
+    const double wider =
+        std::max(text_width(first, font_size, bold), text_width(second, font_size, bold));
+    if (wider < widest) {
+      widest = wider;
+      fitted.lines = {first, second};
+    }
+  }
+  if (widest > kTitleWidth) {
+    // Half-pixel steps, rounded down so that the lines fit.
+    const double shrunk = std::floor(2.0 * font_size * kTitleWidth / widest) / 2.0;
+    fitted.font_size = std::max(kMinTitleFont, shrunk);
+  }
+  return fitted;
+}
+
+// Lines of a title centred on the page, the first with its baseline at y,
+// one line height apart. A line still too wide at the smallest font is
+// squeezed to the page width.
+void title_elements(svg::Writer& out, const TitleLines& title, double y, bool bold) {
+  for (std::size_t k = 0; k < title.lines.size(); ++k) {
+    if (k > 0) y += kTitleLineHeight * title.font_size;
+    Attributes more;
+    if (bold) more.push_back({"font-weight", "bold"});
+    more.push_back({"class", bold ? "title" : "subtitle"});
+    if (text_width(title.lines[k], title.font_size, bold) > kTitleWidth) {
+      more.push_back({"textLength", kTitleWidth});
+      more.push_back({"lengthAdjust", "spacingAndGlyphs"});
+    }
+    text_element(out, 0.5 * kWidth, y, title.lines[k], title.font_size, "middle", more);
+  }
+}
+
+}  // namespace
+
+std::string render_svg(const ProfilePlot& plot) {
+  const std::vector<double>& x = plot.x;
+
+  // Ground-position axis from the points and the bundles.
+  Extent x_extent;
+  for (const double v : x) x_extent.add(v);
+  std::vector<PlacedBundle> bundles;
+  for (const ProfilePlot::Bundle& bundle : plot.bundles) x_extent.add(bundle.x);
+  for (const double v : plot.missing_x) x_extent.add(v);
+  const Axis x_axis = position_axis(x_extent);
+  for (const ProfilePlot::Bundle& bundle : plot.bundles) {
+    if (!plottable(bundle.x)) continue;
+    bundles.push_back(
+        {to_pixel(x_axis, bundle.x, kLeft, kRight), trim_trailing_blanks(bundle.name)});
+  }
+  std::sort(bundles.begin(), bundles.end(),
+            [](const PlacedBundle& a, const PlacedBundle& b) { return a.pixel < b.pixel; });
+  std::vector<double> missing;
+  for (const double v : plot.missing_x) {
+    if (plottable(v)) missing.push_back(to_pixel(x_axis, v, kLeft, kRight));
+  }
+
+  // Value axes from the points that are drawn.
+  const auto extent_of = [&](std::initializer_list<const std::vector<double>*> series) {
+    Extent extent;
+    for (const std::vector<double>* values : series) {
+      const std::size_t n = std::min(x.size(), values->size());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (plottable(x[i])) extent.add((*values)[i]);
+      }
+    }
+    return extent;
+  };
+  const Axis field_axis =
+      value_axis(extent_of({&plot.enom, &plot.eenh}), plot.max_field, plot.magnitudes);
+  const Axis current_axis = value_axis(extent_of({&plot.curg}), plot.max_current, plot.magnitudes);
+
+  const std::string unit = plot.x_unit.empty() ? std::string() : " [" + plot.x_unit + "]";
+
+  // Title lines; the subtitle starts 20 px below the last title line, the
+  // legend at least 22 px below the last line. `shift` moves the rest down.
+  const TitleLines title = fit_title(plot.title, kTitleFont, true);
+  const TitleLines subtitle = fit_title(plot.subtitle, kLabelFont, false);
+  const auto last_baseline = [](const TitleLines& lines, double first) {
+    return first + kTitleLineHeight * lines.font_size * static_cast<double>(lines.lines.size() - 1);
+  };
+  const double subtitle_y = last_baseline(title, kTitleY) + (kSubtitleY - kTitleY);
+  const double header_bottom =
+      plot.subtitle.empty() ? last_baseline(title, kTitleY) : last_baseline(subtitle, subtitle_y);
+  const double legend_y = std::max(kLegendY, header_bottom + 22.0);
+  const double shift = legend_y - kLegendY;
+  const double height = kHeight + shift;
+
+  Panel field{"field",
+              kFieldTop + shift,
+              kFieldBottom + shift,
+              "Electric field [kV/m]",
+              plot.max_field,
+              {{&plot.enom, kFieldNominalColor, 1.6, Marker::kCircle, "series-enom"},
+               {&plot.eenh, kFieldEnhancedColor, 2.2, Marker::kSquare, "series-eenh"}},
+              false,
+              plot.magnitudes};
+  Panel current{"current",
+                kCurrentTop + shift,
+                kCurrentBottom + shift,
+                "Ion current density [nA/m\u00B2]",
+                plot.max_current,
+                {{&plot.curg, kCurrentColor, 2.0, Marker::kCircle, "series-curg"}},
+                true,
+                plot.magnitudes};
+
+  svg::Writer out;
+  out.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"width", kWidth},
+                   {"height", height},
+                   {"viewBox", "0 0 " + px(kWidth) + ' ' + px(height)},
+                   {"font-family", "DejaVu Sans, Arial, sans-serif"},
+                   {"fill", kFrameColor}});
+  out.open("defs", {});
+  for (const Panel* panel : {&field, &current}) {
+    out.open("clipPath", {{"id", std::string("clip-") + panel->name}}, true);
+    out.empty("rect", {{"x", kLeft},
+                       {"y", panel->top},
+                       {"width", kRight - kLeft},
+                       {"height", panel->bottom - panel->top}});
+    out.close();
+  }
+  out.close();
+  out.empty("rect",
+            {{"x", 0.0}, {"y", 0.0}, {"width", kWidth}, {"height", height}, {"fill", "white"}});
+
+  title_elements(out, title, kTitleY, true);
+  if (!plot.subtitle.empty()) title_elements(out, subtitle, subtitle_y, false);
+  const std::size_t field_points = std::min(x.size(), std::max(plot.enom.size(), plot.eenh.size()));
+  legend_elements(out, field.series, {plot.enom_label, plot.eenh_label},
+                  field_points <= kMaxMarkedPoints, !missing.empty(), legend_y);
+
+  panel_elements(out, field, x_axis, field_axis, x, bundles, missing);
+  panel_elements(out, current, x_axis, current_axis, x, bundles, missing);
+
+  text_element(out, 0.5 * (kLeft + kRight), current.bottom + 45.0, plot.x_label + unit, kLabelFont,
+               "middle");
+  out.close();
+  return out.str();
+}
+
+}  // namespace ionbelt

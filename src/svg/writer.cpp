@@ -1,0 +1,185 @@
+// SVG document text: XML escaping, UTF-8 repair, locale-free numbers and the
+// element writer; see svg_writer.h.
+#include "svg/writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace ionbelt::svg {
+
+std::string valid_text(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      if (c >= 0x20 || c == '\t') out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // Multi-byte sequence: the lead byte gives the length; overlong forms,
+    // surrogates and code points above U+10FFFF are rejected.
+    std::size_t length = 0;
+    unsigned int code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07u;
+    }
+    bool valid = length > 0 && i + length <= n;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(in[i + k]);
+      valid = (next & 0xC0u) == 0x80u;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (valid) {
+      valid = !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000) &&
+              !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF && code != 0xFFFE &&
+              code != 0xFFFF;
+    }
+    if (valid) {
+      out.append(in.substr(i, length));
+      i += length;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string escape(std::string_view in) {
+  const std::string text = valid_text(in);
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+std::size_t char_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  }));
+}
+
+std::string number(double v, std::chars_format format, int precision) {
+  char buffer[128];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string px(double v) {
+  if (!std::isfinite(v)) v = 0.0;
+  v = std::clamp(v, -1e5, 1e5);
+  std::string s = number(v, std::chars_format::fixed, 2);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+void Writer::start_tag(const char* name, const Attributes& attributes) {
+  out_ += '<';
+  out_ += name;
+  for (const Attribute& attribute : attributes) {
+    out_ += ' ';
+    out_ += attribute.name;
+    out_ += "=\"";
+    out_ += escape(attribute.value);
+    out_ += '"';
+  }
+}
+
+void Writer::end_line() {
+  if (one_line_depth_ == 0) out_ += '\n';
+}
+
+void Writer::open(const char* name, const Attributes& attributes, bool one_line) {
+  start_tag(name, attributes);
+  out_ += '>';
+  open_.push_back({name, one_line});
+  if (one_line) {
+    ++one_line_depth_;
+  } else {
+    end_line();
+  }
+}
+
+void Writer::close() {
+  if (open_.empty()) return;
+  const Open element = open_.back();
+  open_.pop_back();
+  out_ += "</";
+  out_ += element.name;
+  out_ += '>';
+  if (element.one_line) --one_line_depth_;
+  end_line();
+}
+
+void Writer::empty(const char* name, const Attributes& attributes) {
+  start_tag(name, attributes);
+  out_ += "/>";
+  end_line();
+}
+
+void Writer::text(const char* name, const Attributes& attributes, std::string_view text) {
+  start_tag(name, attributes);
+  out_ += '>';
+  out_ += escape(text);
+  out_ += "</";
+  out_ += name;
+  out_ += '>';
+  end_line();
+}
+
+std::string with_minus_sign(std::string s) {
+  if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
+  return s;
+}
+
+double nice_step(double raw) {
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / magnitude;
+  if (fraction <= 1.0 + 1e-9) return magnitude;
+  if (fraction <= 2.0 + 1e-9) return 2.0 * magnitude;
+  if (fraction <= 5.0 + 1e-9) return 5.0 * magnitude;
+  return 10.0 * magnitude;
+}
+
+void text_element(Writer& out, double x, double y, const std::string& text, double font_size,
+                  const char* anchor, const Attributes& more) {
+  Attributes attributes{{"x", x}, {"y", y}, {"font-size", font_size}, {"text-anchor", anchor}};
+  attributes.insert(attributes.end(), more.begin(), more.end());
+  out.text("text", attributes, text);
+}
+
+}  // namespace ionbelt::svg

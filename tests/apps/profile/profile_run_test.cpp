@@ -1,0 +1,224 @@
+// The companion tool run in-process through run_profile: verdicts and exit
+// statuses, cases whose points have no result, the clearance in every output,
+// the ground row, and the output paths it refuses.
+#include "apps/profile/profile_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/work_folder.h"
+
+namespace ionbelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class ProfileRun : public WorkFolderTest {
+ protected:
+  // The bipole example with other onset gradients, ground row, increment or
+  // positive bundle.
+  std::string bipole(const char* name, const std::string& onset = "15 1.5 15 1.8",
+                     const std::string& row = "-30 30 1", const std::string& step = "0.1",
+                     const std::string& pos = "POS -6 15 4 30.5 45.7 500") const {
+    return write(name, "BIPOLE\nT2\nM\n" + onset + "\n" + row + "\n" + step + "\n" + pos +
+                           "\nNEG 6 15 4 30.5 45.7 -500\n");
+  }
+  static Result run(ProfileOptions options) {
+    options.settings.threads = Threads(2);
+    std::ostringstream out, err;
+    const int status = run_profile(options, out, err);
+    return {status, out.str(), err.str()};
+  }
+  static ProfileOptions with(std::vector<std::string> cases, Limits limits = {}) {
+    ProfileOptions o;
+    o.cases = std::move(cases);
+    o.limits = limits;
+    return o;
+  }
+};
+
+TEST_F(ProfileRun, LimitVerdictsSetTheExitStatus) {
+  struct Case {
+    Limits limits;
+    int status;
+    const char* field;
+    const char* current;
+  };
+  const Case cases[] = {
+      {{}, 0, "-", "-"},
+      {{25.0, 40.0}, 0, "holds", "holds"},
+      {{15.0, std::nullopt}, 3, "EXCEEDED", "-"},
+      {{std::nullopt, 30.0}, 3, "-", "EXCEEDED"},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(with({example("bipole.dat")}, c.limits));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.out.find("         19.97   -10.00 m             33.30     8.00 m  "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(std::string("  ") + c.field + " "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.current), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(ProfileRun, SeveralCasesGiveOneLineEach) {
+  const std::string refused = write("bad.dat", "T\nT\ne\n");
+  const Result r =
+      run(with({example("bipole.dat"), example("monopole.dat"), refused, path("missing.dat")},
+               {20.0, std::nullopt}));
+  EXPECT_EQ(r.status, 2);  // an unreadable file outweighs a refusal and the verdicts
+  EXPECT_EQ(r.err, refused + ": *** METRIC-ENGLISH INCORRECTLY SPECIFIED ***\n" +
+                       "ionbelt-profile: cannot read the case file " + path("missing.dat") + "\n");
+  std::istringstream lines(r.out);
+  std::string header, line[4];
+  std::getline(lines, header);
+  for (std::string& l : line) {
+    std::getline(lines, l);
+  }
+  EXPECT_NE(line[0].find("bipole.dat"), std::string::npos);
+  EXPECT_NE(line[1].find("monopole.dat"), std::string::npos);
+  EXPECT_NE(line[1].find(" ft "), std::string::npos);
+  EXPECT_NE(line[2].find("refused"), std::string::npos);
+  EXPECT_NE(line[3].find("unreadable"), std::string::npos);
+}
+
+TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"negative spacing",
+       bipole("neg.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 -45.7 500"),
+       "5 of 5 ground points without a result (5 not finite"},
+      {"3e38 kV",
+       bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"),
+       "not finite"},
+      {"just above onset", bipole("near.dat", "20.6 1.5 20.6 1.8"),
+       "60 of 61 ground points without a result (60 unconverged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = run(with({c.file}, {1000.0, 1000.0}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("UNKNOWN   UNKNOWN"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("holds"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ProfileRun, ACaseWithoutCoronaSaysSo) {
+  const Result r = run(with({bipole("below.dat", "40 1.5 40 1.8")}, {25.0, 1.0}));
+  EXPECT_EQ(r.status, 0);
+  // The nominal field's largest value, and no current column of zeros.
+  EXPECT_NE(r.out.find("           7.85   -10.00 m         no corona              holds     holds"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(ProfileRun, ClearanceWithAFineIncrementAndInEveryOutput) {
+  // 0.01 m: the flux lines of tall raises need far more than 5000 steps.
+  ProfileOptions o = with({bipole("fine.dat", "15 1.5 15 1.8", "-30 30 1", "0.01")}, {15.0, 20.0});
+  o.clearance = true;
+  o.csv = path("raised.csv");
+  o.json = path("raised.json");
+  o.svg = path("raised.svg");
+  const Result r = run(o);
+  EXPECT_EQ(r.status, 3);  // the case as given exceeds the limits
+  const std::size_t at = r.out.find("raise every bundle by 3.");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const nlohmann::json doc = nlohmann::json::parse(read(path("raised.json")));
+  EXPECT_EQ(doc["clearance"]["outcome"], "found");
+  const double raise = doc["clearance"]["raise_m"].get<double>();
+  EXPECT_EQ(r.out.substr(at + 22, 4), std::to_string(raise).substr(0, 4));
+  EXPECT_EQ(doc["settings"]["raise_m"].get<double>(), raise);
+  EXPECT_EQ(doc["check"]["field_verdict"], "holds");
+  EXPECT_EQ(doc["check"]["current_verdict"], "holds");
+  // The CSV is the raised profile: its current never exceeds 20 nA/m2.
+  std::istringstream csv(read(path("raised.csv")));
+  std::string line;
+  std::getline(csv, line);
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    const std::size_t c3 = line.find(',', line.find(',', line.find(',') + 1) + 1);
+    EXPECT_LE(std::fabs(std::stod(line.substr(c3 + 1))), 20.0) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 61);
+  EXPECT_EQ(read(path("raised.svg")).substr(0, 4), "<svg");
+}
+
+TEST_F(ProfileRun, GroundRowCutAt100IsToldAndCanBeReplaced) {
+  const std::string wide = bipole("wide.dat", "15 1.5 15 1.8", "-60 60 1");
+  const Result cut = run(with({wide}));
+  EXPECT_NE(cut.out.find("ground row goes on beyond 100 points"), std::string::npos) << cut.out;
+
+  ProfileOptions o = with({wide});
+  o.settings.ground = GroundSpec{-60, 60, 1};
+  o.csv = path("all.csv");
+  const Result all = run(o);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out.find("beyond 100 points"), std::string::npos);
+  std::istringstream csv(read(path("all.csv")));
+  std::string line, last;
+  int rows = -1;
+  while (std::getline(csv, line)) {
+    last = line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 121);
+  EXPECT_EQ(last.substr(0, 3), "60,");
+}
+
+TEST_F(ProfileRun, OutputPathsThatWouldLoseDataAreRefused) {
+  const std::string victim = bipole("victim.dat");
+  const std::string before = read(victim);
+  struct Case {
+    const char* what;
+    std::optional<std::string> csv, json, svg;
+  };
+  const Case cases[] = {
+      {"output is the case", victim, std::nullopt, std::nullopt},
+      {"same case under another name", dir_.string() + "/./victim.dat", std::nullopt, std::nullopt},
+      {"two outputs one file", path("a.out"), path("a.out"), std::nullopt},
+      {"two outputs on standard output", std::string("-"), std::nullopt, std::string("-")},
+      {"empty path", std::string(""), std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfileOptions o = with({victim});
+    o.csv = c.csv;
+    o.json = c.json;
+    o.svg = c.svg;
+    const Result r = run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(read(victim), before);
+    EXPECT_FALSE(fs::exists(path("a.out")));
+  }
+}
+
+TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
+  ProfileOptions o = with({example("bipole.dat")});
+  o.csv = "-";
+  const Result r = run(o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 12), "x [m],ENOM [");
+  EXPECT_EQ(r.err.substr(0, 4), "case");
+}
+
+}  // namespace
+}  // namespace ionbelt

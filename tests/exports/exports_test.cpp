@@ -1,0 +1,161 @@
+// The CSV and JSON exports carry the same values as the report of the same case.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exports/csv_export.h"
+#include "exports/json_export.h"
+#include "model/format.h"
+#include "studies/case_run.h"
+
+namespace ionbelt {
+namespace {
+
+std::string source(const std::string& relative) {
+  return std::string(IONBELT_SOURCE_DIR) + "/" + relative;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(sep, start)) != std::string::npos;
+       start = end + sep.size()) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The result rows of a report: its last NX lines.
+std::vector<std::string> report_rows(const std::string& path, int nx) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> lines = split(text.str(), "\r\n");
+  lines.pop_back();  // after the last line end
+  return std::vector<std::string>(lines.end() - nx, lines.end());
+}
+
+struct Example {
+  const char* case_file;
+  const char* report;
+};
+
+TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
+  const Example examples[] = {
+      {"examples/bipole.dat", "tests/cases/example-bipole-metric/SKYRUN.OUT"},
+      {"examples/monopole.dat", "tests/cases/example-monopole-english/SKYRUN.OUT"},
+  };
+  for (const Example& ex : examples) {
+    SCOPED_TRACE(ex.case_file);
+    const CaseRun run = run_case_file(source(ex.case_file));
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    const bool english = run.read.IUNIT != 2;
+    std::ostringstream csv;
+    write_csv(run, csv);
+    std::vector<std::string> rows = split(csv.str(), "\n");
+    rows.pop_back();
+    const int nx = run.result.area.NX;
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(nx) + 1);
+    // Each column once, plain, with its unit; feet only for an English case.
+    EXPECT_EQ(rows[0], std::string(english ? "x [ft],x [m]," : "x [m],") +
+                           "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,"
+                           "CURB [A/m2],RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm]");
+    const std::vector<std::string> report = report_rows(source(ex.report), nx);
+    const int o = english ? 1 : 0;  // columns after the position(s) start here + 1
+    for (int k = 1; k <= nx; ++k) {
+      const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
+      ASSERT_EQ(f.size(), static_cast<std::size_t>(12 + o));
+      const std::string& row = report[static_cast<std::size_t>(k - 1)];
+      const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i + o)]); };
+      EXPECT_EQ(fmt_real(std::stod(f[0]), 8, 2), row.substr(1, 8));  // in the case's unit
+      EXPECT_EQ(fmt_real(value(1), 8, 2), row.substr(9, 8));
+      EXPECT_EQ(fmt_real(value(2), 8, 2), row.substr(17, 8));
+      EXPECT_EQ(fmt_real(value(3), 9, 2), row.substr(25, 9));
+      EXPECT_EQ(fmt_int(std::stoll(f[static_cast<std::size_t>(4 + o)]), 8), row.substr(34, 8));
+      EXPECT_EQ(fmt_int(std::stoll(f[static_cast<std::size_t>(6 + o)]), 4), row.substr(55, 4));
+      EXPECT_EQ(fmt_exp(value(7), 10, 3), row.substr(61, 10));
+      EXPECT_EQ(fmt_exp(value(8), 10, 3), row.substr(71, 10));
+      // every stored value reads back exactly
+      EXPECT_EQ(static_cast<real>(value(2)), run.result.out.EENH(k));
+      EXPECT_EQ(static_cast<real>(value(5)), run.result.out.TTR(k));
+      EXPECT_EQ(static_cast<real>(value(8)), run.result.out.RHOB(k));
+      const bool zero_field = run.result.out.IBND(k) == 0;
+      EXPECT_EQ(f[static_cast<std::size_t>(9 + o)], zero_field ? "zero field" : "ok");
+      // the onset gradients as the case gives them
+      EXPECT_EQ(f[static_cast<std::size_t>(10 + o)], english ? "16" : "15");
+      EXPECT_EQ(f.back(), "15");
+    }
+  }
+}
+
+TEST(Exports, JsonCarriesTheCaseBundlesPointsAndCheck) {
+  const CaseRun run = run_case_file(source("examples/bipole.dat"));
+  ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+  std::ostringstream text;
+  write_json(run, Limits{25.0, 30.0}, Studies{}, text);
+  const nlohmann::json doc = nlohmann::json::parse(text.str());
+  EXPECT_EQ(doc["case"]["units"], "metric");
+  EXPECT_EQ(doc["case"]["bundles"].size(), 2u);
+  EXPECT_EQ(doc["case"]["bundles"][1]["name"], "NEG");
+  EXPECT_EQ(doc["case"]["bundles"][1]["kv"].get<double>(), -500.0);
+  EXPECT_EQ(doc["case"]["ground_row_cut_at_100"], false);
+  ASSERT_EQ(doc["bundles"].size(), 2u);
+  EXPECT_EQ(doc["bundles"][0]["Q_C_per_m"].get<float>(), run.result.b.Q(1));
+  EXPECT_EQ(doc["bundles"][0]["VON_kv"].get<float>(), run.result.VON(1));
+  EXPECT_NEAR(doc["bundles"][0]["DEQ_m"].get<double>(), 0.426, 5e-5);
+  // the gradient at which the onset voltage is reached: 15 kV/cm x 500 / VON
+  EXPECT_NEAR(doc["bundles"][0]["surface_gradient_kv_per_cm"].get<double>(),
+              15.0 * 500.0 / run.result.VON(1), 1e-4);
+  ASSERT_EQ(doc["points"].size(), 61u);
+  for (int k = 1; k <= 61; ++k) {
+    const nlohmann::json& p = doc["points"][static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(p["EENH_kv_per_m"].get<float>(), run.result.out.EENH(k));
+    EXPECT_EQ(p["CURG_na_per_m2"].get<float>(), run.result.out.CURG(k));
+    EXPECT_EQ(p["IONG_ions_per_cm3"].get<int>(), run.result.out.IONG(k));
+    EXPECT_EQ(p["IBND"].get<int>(), run.result.out.IBND(k));
+  }
+  EXPECT_EQ(doc["points"][30]["status"], "zero field");
+  EXPECT_EQ(doc["check"]["field_verdict"], "holds");
+  EXPECT_EQ(doc["check"]["current_verdict"], "EXCEEDED");
+  EXPECT_FALSE(doc.contains("clearance"));
+  EXPECT_TRUE(doc["warnings"].is_array());
+}
+
+TEST(Exports, JsonNumbersAreTheShortestThatReadBack) {
+  // 1.8 cm2/(V s) is stored as 1.8e-4 m2/(V s) and scaled back to the float
+  // nearest 1.8: written as 1.8, not as that float's double expansion.
+  const CaseRun run = run_case_file(source("examples/bipole.dat"));
+  std::ostringstream text;
+  write_json(run, Limits{}, Studies{}, text);
+  const std::string json = text.str();
+  EXPECT_NE(json.find("\"negative\": 1.8\n"), std::string::npos) << json.substr(0, 900);
+  EXPECT_NE(json.find("\"increment\": 0.1,"), std::string::npos);
+  EXPECT_EQ(json.find("99999"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(json);
+  for (const auto& p : doc["points"]) {  // and every value reads back to its float
+    const float x = p["x"].get<float>();
+    EXPECT_EQ(static_cast<float>(p["x"].get<double>()), x);
+  }
+}
+
+TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
+  // A Latin-1 title and a name whose 4-byte cut splits a two-byte character.
+  std::istringstream in(std::string("\xe9t\xe9 1978\nT2\nM\n15 1.5 15 1.8\n0 0 0\n0.1\n") +
+                        "ABC\xc3\x96 0 15 1 30 0 400\n");
+  const CaseRun run = run_case_stream(in, "latin1.dat");
+  ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+  std::ostringstream text;
+  write_json(run, Limits{}, Studies{}, text);
+  const nlohmann::json doc = nlohmann::json::parse(text.str());
+  EXPECT_EQ(doc["case"]["titles"][0],
+            "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
+  EXPECT_EQ(doc["bundles"][0]["name"], "ABC\xef\xbf\xbd");
+}
+
+}  // namespace
+}  // namespace ionbelt

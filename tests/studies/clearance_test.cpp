@@ -1,0 +1,63 @@
+// The clearance search on the bipole example: the raise found meets the limits
+// and one centimetre less does not, also with a fine increment whose flux
+// lines at large raises need far more than the program's 5000 steps; no raise
+// needed; none up to 100 m; and a search that meets a raise it cannot judge.
+#include "studies/clearance.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace ionbelt {
+namespace {
+
+CaseRun bipole(const std::string& step, const RunSettings& settings = {}) {
+  std::istringstream in("T\nT\nM\n15 1.5 15 1.8\n-30 30 1\n" + step +
+                        "\nPOS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  return run_case_stream(in, "bipole.dat", settings);
+}
+
+TEST(Clearance, MeetsTheLimitsAndOneCentimetreLessDoesNot) {
+  const Limits limits{15.0, 20.0};
+  for (const char* step : {"0.1", "0.01"}) {
+    SCOPED_TRACE(step);
+    const CaseRun run = bipole(step);
+    const Clearance c = find_clearance(run, limits);
+    ASSERT_EQ(c.outcome, Clearance::Outcome::Found);
+    EXPECT_GT(c.raise_m, 3.0);
+    EXPECT_LT(c.raise_m, 4.0);
+    EXPECT_TRUE(check_limits(c.raised, limits).holds());
+    EXPECT_EQ(c.raised.raise_m, c.raise_m);
+    CaseRun less = run;
+    compute_raised(less, c.raise_m - 0.01);
+    EXPECT_FALSE(check_limits(less, limits).holds());
+  }
+}
+
+TEST(Clearance, NoneNeededOrNoneUpTo100Metres) {
+  const CaseRun run = bipole("0.1");
+  const Clearance none_needed = find_clearance(run, Limits{25.0, 40.0});
+  EXPECT_EQ(none_needed.outcome, Clearance::Outcome::Found);
+  EXPECT_EQ(none_needed.raise_m, 0.0);
+  const Clearance none = find_clearance(run, Limits{0.001, std::nullopt});
+  EXPECT_EQ(none.outcome, Clearance::Outcome::NoneUpTo100);
+}
+
+TEST(Clearance, ARaiseThatCannotBeJudgedStopsTheSearch) {
+  // With the program's 5000 steps of 1 cm, flux lines reach the bundles as
+  // they stand (15 m up) but the outer ones no longer at a raise of 32 m,
+  // where no point with a result exceeds 1 kV/m: the bracket meets points
+  // without a result before any raise holds.
+  RunSettings program_limit;
+  program_limit.max_steps = kMaxSteps;
+  const CaseRun run = bipole("0.01", program_limit);
+  const Clearance c = find_clearance(run, Limits{1.0, std::nullopt});
+  ASSERT_EQ(c.outcome, Clearance::Outcome::Unconfirmed);
+  EXPECT_EQ(c.raise_m, 32.0);
+  EXPECT_GT(c.trial.step_limited, 0);
+  EXPECT_EQ(c.trial.field_verdict, Verdict::Unknown);
+}
+
+}  // namespace
+}  // namespace ionbelt

@@ -1,0 +1,155 @@
+// Design studies on the bipole example: a sweep row equals a single run of
+// the case edited by hand, raise peaks fall as the raise grows, Peek's formula
+// against hand values, the standard atmosphere, the saturated profile as an
+// upper bound, and the row-edge values equal a single run at those points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "input/case_reader.h"
+#include "studies/case_run.h"
+#include "studies/sweep.h"
+#include "studies/weather.h"
+
+namespace ionbelt {
+namespace {
+
+// The bipole example, with its onset line and bundle lines as given.
+std::string bipole_text(const std::string& onset = "15 1.5 15 1.8",
+                        const std::string& pos = "POS -6 15 4 30.5 45.7 500",
+                        const std::string& neg = "NEG 6 15 4 30.5 45.7 -500",
+                        const std::string& row = "-30 30 1") {
+  return "BIPOLE\nT2\nM\n" + onset + "\n" + row + "\n0.1\n" + pos + "\n" + neg + "\n";
+}
+
+CaseRun run_text(const std::string& text, const RunSettings& settings = {}) {
+  std::istringstream in(text);
+  return run_case_stream(in, "case.dat", settings);
+}
+
+TEST(Sweep, ARowEqualsTheCaseEditedByHand) {
+  const CaseRun base = run_text(bipole_text());
+  const Limits limits{15.0, 20.0};
+  struct Case {
+    const char* sweep;  // NAME=FROM:TO:STEP, its second value checked
+    std::string edited;
+  };
+  const Case cases[] = {
+      {"raise=0:4:2.5",
+       bipole_text("15 1.5 15 1.8", "POS -6 17.5 4 30.5 45.7 500", "NEG 6 17.5 4 30.5 45.7 -500")},
+      {"kv=1:1.2:0.1",
+       bipole_text("15 1.5 15 1.8", "POS -6 15 4 30.5 45.7 550", "NEG 6 15 4 30.5 45.7 -550")},
+      {"onset=14:17:2", bipole_text("16 1.5 16 1.8")},
+      {"onset+=14:17:2", bipole_text("16 1.5 15 1.8")},
+      {"onset-=14:17:2", bipole_text("15 1.5 16 1.8")},
+      {"mobility=1:2:0.5", bipole_text("15 2.25 15 2.7")},
+      {"spread=1:2:0.5",
+       bipole_text("15 1.5 15 1.8", "POS -9 15 4 30.5 45.7 500", "NEG 9 15 4 30.5 45.7 -500")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    SweepSpec spec;
+    ASSERT_EQ(parse_sweep(c.sweep, spec), "");
+    for (const int threads : {1, 3}) {
+      const std::vector<SweepRow> rows = run_sweep(base, spec, limits, threads);
+      ASSERT_GE(rows.size(), 2u);
+      const Extremes by_hand = check_limits(run_text(c.edited), limits);
+      const Extremes& swept = rows[1].extremes;
+      EXPECT_EQ(swept.field, by_hand.field);
+      EXPECT_EQ(swept.field_x, by_hand.field_x);
+      EXPECT_EQ(swept.current, by_hand.current);
+      EXPECT_EQ(swept.current_x, by_hand.current_x);
+      EXPECT_EQ(swept.field_verdict, by_hand.field_verdict);
+    }
+  }
+}
+
+TEST(Sweep, PeaksFallAsTheRaiseGrows) {
+  const CaseRun base = run_text(bipole_text());
+  SweepSpec spec;
+  ASSERT_EQ(parse_sweep("raise=0:20:2", spec), "");
+  const std::vector<SweepRow> rows = run_sweep(base, spec, Limits{}, 2);
+  ASSERT_EQ(rows.size(), 11u);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].value);
+    EXPECT_LT(rows[i].extremes.field, rows[i - 1].extremes.field);
+    EXPECT_LT(rows[i].extremes.current, rows[i - 1].extremes.current);
+  }
+}
+
+TEST(Sweep, BadSpecificationsAreRefused) {
+  SweepSpec spec;
+  for (const char* text : {"height=0:1:1", "raise=0:1", "raise=0:1:-1", "raise=0:1:0", "raise",
+                           "raise=a:1:1", "raise=0:1e9:1e-3"}) {
+    EXPECT_NE(parse_sweep(text, spec), "") << text;
+  }
+  ASSERT_EQ(parse_sweep("raise=3:3:0", spec), "");
+  EXPECT_EQ(sweep_values(spec), std::vector<double>{3.0});
+  ASSERT_EQ(parse_sweep("kv=1:1.3:0.1", spec), "");
+  EXPECT_EQ(sweep_values(spec).size(), 4u);  // 1.3 reached despite rounding
+}
+
+TEST(Weather, PeekAndTheStandardAtmosphere) {
+  // E = 30 m d (1 + 0.301 / sqrt(d r)), by hand: r = 1.525 cm: 30 x 1.243745
+  // = 37.312; r = 1 cm, m = 0.5, d = 0.8: 12 x (1 + 0.301 / 0.894427) = 16.038.
+  EXPECT_NEAR(peek_onset(1.0, 1.0, 1.525), 37.312, 5e-4);
+  EXPECT_NEAR(peek_onset(0.5, 0.8, 1.0), 16.038, 5e-4);
+  EXPECT_EQ(air_density_at(0.0), 1.0);
+  EXPECT_NEAR(air_density_at(2000.0), 0.7846, 1e-4);  // 795 hPa over 1013 hPa
+
+  // Per polarity from its energised bundles: the 0 kV wire does not count;
+  // different sizes take the largest radius, with a note.
+  std::istringstream in(bipole_text("15 1.5 15 1.8", "POS -6 15 4 30.5 45.7 500",
+                                    "NEG 6 15 4 20 45.7 -500\nNG2 0 25 1 40 0 -500\n"
+                                    "GW 0 30 1 10 0 0"));
+  const CaseReading reading = read_case(in);
+  ASSERT_EQ(reading.IERR, 0);
+  Weather w;
+  w.peek_pos = 1.0;
+  w.peek_neg = 0.5;
+  const Onsets onsets = resolve_onsets(reading.area, w);
+  EXPECT_NEAR(*onsets.pos, peek_onset(1.0, 1.0, 1.525), 1e-12);
+  EXPECT_NEAR(*onsets.neg, peek_onset(0.5, 1.0, 2.0), 1e-12);  // the 40 mm conductor
+  ASSERT_EQ(onsets.notes.size(), 1u);
+  EXPECT_NE(onsets.notes[0].find("negative"), std::string::npos);
+
+  // An air density alone scales the case's gradients by Peek's density factor.
+  Weather thin;
+  thin.air_density = 0.8;
+  const Onsets scaled = resolve_onsets(reading.area, thin);
+  EXPECT_NEAR(*scaled.pos, 15.0 * peek_onset(1.0, 0.8, 1.525) / peek_onset(1.0, 1.0, 1.525), 1e-9);
+}
+
+TEST(Weather, TheSaturatedProfileBoundsTheCaseFromAbove) {
+  const CaseRun normal = run_text(bipole_text());
+  RunSettings settings;
+  settings.weather.saturated = true;
+  const CaseRun saturated = run_text(bipole_text(), settings);
+  ASSERT_EQ(normal.result.points.size(), saturated.result.points.size());
+  for (std::size_t i = 0; i < normal.result.points.size(); ++i) {
+    SCOPED_TRACE(normal.result.points[i].x);
+    EXPECT_GE(std::fabs(saturated.result.points[i].EENH), std::fabs(normal.result.points[i].EENH));
+    EXPECT_GE(std::fabs(saturated.result.points[i].CURG), std::fabs(normal.result.points[i].CURG));
+  }
+  EXPECT_EQ(saturated.result.area.EONP, 100.0f);  // 0.1 kV/cm
+}
+
+TEST(RowEdge, ValuesEqualASingleRunAtThosePoints) {
+  RunSettings settings;
+  settings.row_edge = 17.5;
+  const CaseRun run = run_text(bipole_text(), settings);
+  ASSERT_EQ(run.edge.size(), 2u);
+  const CaseRun alone = run_text(bipole_text("15 1.5 15 1.8", "POS -6 15 4 30.5 45.7 500",
+                                             "NEG 6 15 4 30.5 45.7 -500", "-17.5 17.5 35"));
+  ASSERT_EQ(alone.result.points.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(run.edge[i].x, alone.result.points[i].x);
+    EXPECT_EQ(run.edge[i].EENH, alone.result.points[i].EENH);
+    EXPECT_EQ(run.edge[i].CURG, alone.result.points[i].CURG);
+  }
+}
+
+}  // namespace
+}  // namespace ionbelt
