@@ -38,20 +38,30 @@ void store_constants(B& b) {
   b.CK = kCK;
 }
 
+Electrostatics case_electrostatics(const AREA& read) {
+  Electrostatics e;
+  store_constants(e.b);
+  e.metric = read;
+  if (e.metric.IUNIT != 2) {
+    english_to_metric(e.metric);
+  }
+  MANGO(e.metric, e.b);
+  onset_voltages(e.metric, e.b, e.VON);
+  return e;
+}
+
 Computation compute_case(const AREA& read, const ComputeOptions& options) {
   Computation c;
-  store_constants(c.b);
   AREA& area = c.area;
   area = read;
   if (!options.ground.empty()) {
     set_ground(area, options.ground, 0);
   }
   const bool english = area.IUNIT != 2;
-  if (english) {
-    english_to_metric(area);
-  }
-  MANGO(area, c.b);
-  onset_voltages(area, c.b, c.VON);
+  Electrostatics e = case_electrostatics(area);
+  c.b = e.b;
+  c.VON = e.VON;
+  area = e.metric;
   c.metric = area;
   std::ostringstream console, report;
   Nearest carry;  // the nearest bundle, carried from part to part of a long row

@@ -55,6 +55,19 @@ struct Computation {
   std::int64_t steps = 0;           // flux-line steps taken
 };
 
+// The electrostatics of a case without its flux lines: the constants, the
+// case in metres with its equivalent diameters DEQ, the line charges Q
+// (MANGO) and the onset voltages, as compute_case has them.
+struct Electrostatics {
+  AREA metric{};  // lengths in metres, DIAM in mm, SPAC in cm, DEQ in m
+  B b{};          // constants, and the line charges Q [C/m]
+  OnsetVoltages VON{};
+};
+
+// The electrostatics of the case `read` (in its own units, as the reader left
+// it, with the ground row it is to be computed for).
+Electrostatics case_electrostatics(const AREA& read);
+
 // Runs the case `read` as the reader left it. With a replaced ground row, `area`
 // and `out` hold its first 100 positions and `points` all of them.
 Computation compute_case(const AREA& read, const ComputeOptions& options = {});

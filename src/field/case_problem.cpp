@@ -8,7 +8,8 @@
 
 namespace ionbelt::field {
 
-Problem case_problem(const Computation& c, double far_factor) {
+Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_x,
+                     double far_factor) {
   const AREA& m = c.metric;  // metres, DIAM in mm
   Problem p;
   p.eps0 = D(c.b.EPS0);
@@ -34,12 +35,21 @@ Problem case_problem(const Computation& c, double far_factor) {
     top = std::max(top, D(m.YB(i)));
     wide = std::max(wide, std::fabs(D(m.XB(i))));
   }
-  for (const PointResult& point : c.points) {
-    p.domain.ground_x.push_back(D(point.x_m));
-    wide = std::max(wide, std::fabs(D(point.x_m)));
+  for (double x : ground_x) {
+    p.domain.ground_x.push_back(x);
+    wide = std::max(wide, std::fabs(x));
   }
   p.domain.far_radius = std::max({40.0 * top, 6.0 * wide, 200.0}) * far_factor;
   return p;
+}
+
+Problem case_problem(const AREA& read, double far_factor) {
+  const Electrostatics e = case_electrostatics(read);
+  std::vector<double> ground_x;
+  for (int k = 1; k <= e.metric.NX; ++k) {
+    ground_x.push_back(D(e.metric.XG(k)));
+  }
+  return case_problem(e, ground_x, far_factor);
 }
 
 }  // namespace ionbelt::field

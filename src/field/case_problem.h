@@ -9,6 +9,7 @@
 
 #include "driver/compute.h"
 #include "field/ion_field.h"
+#include "model/records.h"
 
 namespace ionbelt::field {
 
@@ -17,6 +18,11 @@ namespace ionbelt::field {
 // ions of a bundle in light corona that leave the domain take a share of the
 // space charge with them: halving this radius changes a monopole's ground
 // current by 1 %, doubling it by 0.2 %).
-Problem case_problem(const Computation& c, double far_factor = 1.0);
+// `e`: the case's electrostatics; `ground_x`: the ground points [m].
+Problem case_problem(const Electrostatics& e, const std::vector<double>& ground_x,
+                     double far_factor = 1.0);
+
+// The same for a case as the reader left it, at its own ground row.
+Problem case_problem(const AREA& read, double far_factor = 1.0);
 
 }  // namespace ionbelt::field

@@ -92,21 +92,4 @@ struct Solution {
 
 Solution solve(const Problem& problem, const Settings& settings);
 
-// The potential, the field and the two densities at a point, for maps;
-// false outside the mesh.
-struct Sample {
-  double V, Ex, Ey, n_pos, n_neg;  // [V], [V/m], [V/m], [1/m3], [1/m3]
-};
-class Locator {
- public:
-  explicit Locator(const Solution& solution);
-  bool at(double x, double y, Sample& sample) const;
-
- private:
-  const Solution& s_;
-  double x0_, y0_, cell_;
-  int nx_, ny_;
-  std::vector<std::vector<int>> buckets_;
-};
-
 }  // namespace ionbelt::field

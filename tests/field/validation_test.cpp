@@ -17,16 +17,16 @@
 namespace ionbelt::field {
 namespace {
 
-Computation computed(const std::string& text) {
+AREA computed(const std::string& text) {
   std::istringstream in(text);
   const CaseReading reading = read_case(in);
   EXPECT_EQ(reading.IERR, 0) << text;
-  return compute_case(reading.area);
+  return reading.area;
 }
 
 Solution solved(const std::string& text, double scale, double recombination = 2.2e-12,
                 double wind = 0.0) {
-  const Computation c = computed(text);
+  const AREA c = computed(text);
   Settings settings;
   settings.sizes.scale = scale;
   settings.recombination = recombination;
@@ -44,7 +44,7 @@ const char* const kMonopole =
 
 TEST(FieldValidation, BelowOnsetTheGroundFieldIsTheImageChargeField) {
   // 100 kV on a 30 mm conductor 10 m up: 9 kV/cm at the surface, below 15.
-  const Computation c = computed("LOW\nT2\nM\n15 1.5 15 1.8\n0 30 2.5\n0.1\nPOS 0 10 1 30 0 100\n");
+  const AREA c = computed("LOW\nT2\nM\n15 1.5 15 1.8\n0 30 2.5\n0.1\nPOS 0 10 1 30 0 100\n");
   const Problem p = case_problem(c);
   ASSERT_EQ(p.conductors[0].emits, 0);
   const Solution s = solve(p, Settings{});

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "field/field_lines.h"
+#include "field/locator.h"
 #include "svg/writer.h"
 
 namespace ionbelt::field {
@@ -69,9 +71,8 @@ constexpr int kDecades = 4;
 constexpr int kLevelsPerDecade = 4;
 constexpr double kLeastDensity = 1.0;  // [ions/cm3]: a smaller largest value draws no map
 
-// Field lines.
+// Field lines drawn.
 constexpr int kFieldLines = 8;
-constexpr int kMaxSteps = 2000;
 
 // ------------------------------------------------------------------ colours
 // Sequential palette from dark blue-violet to yellow (perceptually even),
@@ -139,11 +140,10 @@ struct View {
 
 // x from the ground row, widened where the bundles with a margin of half
 // the highest bundle's height reach further; y up to 1.6 times that height.
-View region(const Computation& c, const Problem& problem) {
+View region(const Problem& problem) {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
-  for (const PointResult& point : c.points) {
-    const double x = static_cast<double>(point.x_m);
+  for (const double x : problem.domain.ground_x) {
     if (!std::isfinite(x)) continue;
     lo = std::min(lo, x);
     hi = std::max(hi, x);
@@ -285,73 +285,6 @@ Scale density_scale(const std::vector<double>& values) {
   s.levels = kDecades * kLevelsPerDecade;
   for (int k = top - kDecades; k <= top; ++k) s.ticks.push_back({double(k), power_of_ten_text(k)});
   return s;
-}
-
-// ------------------------------------------------------------- field lines
-// Unit vector along sign * E at (x, y); false outside the mesh or where the
-// field is zero or not finite.
-bool direction(const Locator& locator, double x, double y, double sign, double& dx, double& dy) {
-  Sample s{};
-  if (!std::isfinite(x) || !std::isfinite(y) || !locator.at(x, y, s)) return false;
-  const double magnitude = std::hypot(s.Ex, s.Ey);
-  if (!(magnitude > 0.0) || !std::isfinite(magnitude)) return false;
-  dx = sign * s.Ex / magnitude;
-  dy = sign * s.Ey / magnitude;
-  return true;
-}
-
-// Index of the first conductor that the segment a-b touches (within `slack`
-// of its surface), -1 for none.
-int conductor_hit(const Problem& problem, double ax, double ay, double bx, double by,
-                  double slack) {
-  const std::vector<Cylinder>& cylinders = problem.domain.cylinders;
-  for (std::size_t k = 0; k < cylinders.size(); ++k) {
-    const Cylinder& c = cylinders[k];
-    const double ux = bx - ax, uy = by - ay;
-    const double length2 = ux * ux + uy * uy;
-    double t = length2 > 0.0 ? ((c.x - ax) * ux + (c.y - ay) * uy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    if (std::hypot(ax + t * ux - c.x, ay + t * uy - c.y) <= c.radius + slack) {
-      return static_cast<int>(k);
-    }
-  }
-  return -1;
-}
-
-// Field line from the ground at x [m], followed in steps of h upwards along
-// the field (away from the ground, against E under a positive pole) until it
-// reaches a conductor (its last point then on the surface), leaves the
-// region, leaves the mesh or has taken kMaxSteps. Points in metres; fewer
-// than two when the field at the start is not usable.
-std::vector<std::pair<double, double>> field_line(const Locator& locator, const Problem& problem,
-                                                  const View& v, double x, double h) {
-  std::vector<std::pair<double, double>> points;
-  double dx = 0.0, dy = 0.0;
-  // The field just above the ground; the ground itself lies on the mesh's edge.
-  if (!direction(locator, x, 1e-3 * h, 1.0, dx, dy)) return points;
-  const double sign = dy >= 0.0 ? 1.0 : -1.0;
-  points.push_back({x, 0.0});
-  double px = x, py = 0.0;
-  for (int step = 0; step < kMaxSteps; ++step) {
-    if (!direction(locator, px, std::max(py, 1e-3 * h), sign, dx, dy)) break;
-    double mx = dx, my = dy;
-    direction(locator, px + 0.5 * h * dx, py + 0.5 * h * dy, sign, mx, my);
-    const double nx = px + h * mx, ny = py + h * my;
-    const int hit = conductor_hit(problem, px, py, nx, ny, 0.1 * h);
-    if (hit >= 0) {
-      const Cylinder& c = problem.domain.cylinders[static_cast<std::size_t>(hit)];
-      const double d = std::hypot(px - c.x, py - c.y);
-      if (d > 0.0) {
-        points.push_back({c.x + (px - c.x) * c.radius / d, c.y + (py - c.y) * c.radius / d});
-      }
-      break;
-    }
-    px = nx;
-    py = ny;
-    points.push_back({px, py});
-    if (!v.contains(px, py)) break;
-  }
-  return points;
 }
 
 void line_element(svg::Writer& out, double x1, double y1, double x2, double y2, double width,
@@ -555,9 +488,8 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Grid& g, const V
 
 }  // namespace
 
-std::string render_field_map(const Computation& c, const Problem& problem,
-                             const Solution& solution) {
-  View v = region(c, problem);
+std::string render_field_map(const AREA& c, const Problem& problem, const Solution& solution) {
+  View v = region(problem);
   v.sx = (kRight - kLeft) / (v.x1 - v.x0);
   const double panel = std::clamp(v.y1 * v.sx, kMinPanel, kMaxPanel);
   v.sy = panel / v.y1;
@@ -580,7 +512,7 @@ std::string render_field_map(const Computation& c, const Problem& problem,
     const double h = std::min(0.5, std::min(v.x1 - v.x0, v.y1) / 300.0);
     for (int k = 0; k < kFieldLines; ++k) {
       const double x = v.x0 + (v.x1 - v.x0) * (k + 0.5) / kFieldLines;
-      auto line = field_line(*locator, problem, v, x, h);
+      auto line = field_line(*locator, problem, {v.x0, v.x1, v.y1}, x, h);
       if (line.size() >= 2) traced.push_back(std::move(line));
     }
   }
@@ -598,8 +530,8 @@ std::string render_field_map(const Computation& c, const Problem& problem,
     }
   }
 
-  const std::string title = svg::valid_text(c.area.TITLE(1).trimmed());
-  const std::string second = svg::valid_text(c.area.TITLE(2).trimmed());
+  const std::string title = svg::valid_text(c.TITLE(1).trimmed());
+  const std::string second = svg::valid_text(c.TITLE(2).trimmed());
   std::string subtitle = "2-D bipolar ion flow";
   if (!second.empty()) subtitle += " (" + second + ")";
   if (!solution.converged) {
@@ -650,7 +582,7 @@ std::string render_field_map(const Computation& c, const Problem& problem,
   }
 
   const double bottom = kFirstTop + 3.0 * panel + 2.0 * kPanelGap;
-  const bool english = c.area.IUNIT != 2;
+  const bool english = c.IUNIT != 2;
   text_element(out, 0.5 * (kLeft + kRight), bottom + 42.0,
                english ? "Horizontal position [m] (the map is in metres; the case is in feet)"
                        : "Horizontal position [m]",

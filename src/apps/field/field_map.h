@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "driver/compute.h"
 #include "field/ion_field.h"
+#include "model/records.h"
 
 namespace ionbelt::field {
 
-std::string render_field_map(const Computation& c, const Problem& problem,
-                             const Solution& solution);
+// `c`: the case as read (its titles and unit).
+std::string render_field_map(const AREA& c, const Problem& problem, const Solution& solution);
 
 }  // namespace ionbelt::field

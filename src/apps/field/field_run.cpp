@@ -7,9 +7,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "apps/field/field_map.h"
 #include "driver/compute.h"
+#include "driver/units.h"
+#include "exports/output_files.h"
 #include "field/case_problem.h"
 #include "input/case_file.h"
 #include "input/case_reader.h"
@@ -19,50 +22,49 @@
 namespace ionbelt::field {
 namespace {
 
-std::string fixed(double v, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
-  return text;
-}
-
 std::string g9(double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.9g", v);
   return text;
 }
 
-bool write_output(const std::string& path, std::ostream& standard_output, std::ostream& err,
-                  const std::function<void(std::ostream&)>& write) {
-  if (path == "-") {
-    write(standard_output);
-    return static_cast<bool>(standard_output.flush());
-  }
-  std::ofstream file(path, std::ios::binary);
-  if (file) {
-    write(file);
-    file.flush();
-  }
-  if (!file) {
-    err << "ionbelt-field: cannot write " << path << '\n';
-    return false;
-  }
-  return true;
+std::string fixed(double v, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
+  return text;
 }
 
-// Ground positions in the case's unit.
-double case_x(const Computation& c, std::size_t k) { return D(c.points[k].x); }
+// The ground profile in the units the program prints: positions in the
+// case's unit and in metres, fields in kV/m, the current density in nA/m2,
+// the ion densities in ions/cm3.
+struct GroundProfile {
+  std::vector<double> x, x_m, enom, eenh, curg, npos, nneg;
+};
 
-void write_csv(const Computation& c, const Solution& s, std::ostream& csv) {
-  const bool english = c.area.IUNIT != 2;
+GroundProfile ground_profile(const Solution& s, const std::vector<double>& x_case) {
+  GroundProfile g;
+  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
+    g.x.push_back(x_case[k]);
+    g.x_m.push_back(s.ground_x[k]);
+    g.enom.push_back(s.ground_enom[k] / 1000.0);
+    g.eenh.push_back(s.ground_eenh[k] / 1000.0);
+    g.curg.push_back(s.ground_current[k] * 1e9);
+    g.npos.push_back(s.ground_npos[k] * 1e-6);
+    g.nneg.push_back(s.ground_nneg[k] * 1e-6);
+  }
+  return g;
+}
+
+void write_csv(const AREA& area, const GroundProfile& g, std::ostream& csv) {
+  const bool english = area.IUNIT != 2;
   csv << (english ? "x [ft],x [m]," : "x [m],")
       << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],N+ [ions/cm3],N- [ions/cm3]\n";
-  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
     if (english) {
-      csv << g9(case_x(c, k)) << ',';
+      csv << g9(g.x[k]) << ',';
     }
-    csv << g9(s.ground_x[k]) << ',' << g9(s.ground_enom[k] / 1000.0) << ','
-        << g9(s.ground_eenh[k] / 1000.0) << ',' << g9(s.ground_current[k] * 1e9) << ','
-        << g9(s.ground_npos[k] * 1e-6) << ',' << g9(s.ground_nneg[k] * 1e-6) << '\n';
+    csv << g9(g.x_m[k]) << ',' << g9(g.enom[k]) << ',' << g9(g.eenh[k]) << ',' << g9(g.curg[k])
+        << ',' << g9(g.npos[k]) << ',' << g9(g.nneg[k]) << '\n';
   }
 }
 
@@ -80,8 +82,8 @@ nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
           {"recombined_a_per_m", b.recombined}};
 }
 
-void write_json(const FieldOptions& o, const Computation& c, const Problem& p, const Solution& s,
-                std::ostream& json) {
+void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g, const Problem& p,
+                const Solution& s, std::ostream& json) {
   using Json = nlohmann::ordered_json;
   Json bundles = Json::array();
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
@@ -99,18 +101,18 @@ void write_json(const FieldOptions& o, const Computation& c, const Problem& p, c
           k.emits > 0 ? s.positive.emitted[i] : (k.emits < 0 ? s.negative.emitted[i] : 0.0)}});
   }
   Json points = Json::array();
-  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
-    points.push_back({{"x", case_x(c, k)},
-                      {"x_m", s.ground_x[k]},
-                      {"ENOM_kv_per_m", s.ground_enom[k] / 1000.0},
-                      {"EENH_kv_per_m", s.ground_eenh[k] / 1000.0},
-                      {"CURG_na_per_m2", s.ground_current[k] * 1e9},
-                      {"N_pos_ions_per_cm3", s.ground_npos[k] * 1e-6},
-                      {"N_neg_ions_per_cm3", s.ground_nneg[k] * 1e-6}});
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    points.push_back({{"x", g.x[k]},
+                      {"x_m", g.x_m[k]},
+                      {"ENOM_kv_per_m", g.enom[k]},
+                      {"EENH_kv_per_m", g.eenh[k]},
+                      {"CURG_na_per_m2", g.curg[k]},
+                      {"N_pos_ions_per_cm3", g.npos[k]},
+                      {"N_neg_ions_per_cm3", g.nneg[k]}});
   }
   const Json doc = {
       {"case",
-       {{"file", o.case_path}, {"titles", {c.area.TITLE(1).trimmed(), c.area.TITLE(2).trimmed()}}}},
+       {{"file", o.case_path}, {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}}}},
       {"settings",
        {{"wind_m_per_s", o.wind},
         {"recombination_m3_per_s", o.recombination},
@@ -127,30 +129,28 @@ void write_json(const FieldOptions& o, const Computation& c, const Problem& p, c
   json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-ProfilePlot plot_of(const Computation& c, const Solution& s) {
+ProfilePlot plot_of(const AREA& area, const GroundProfile& g) {
   ProfilePlot plot;
-  plot.title = c.area.TITLE(1).trimmed();
-  plot.subtitle = "2-D bipolar ion flow (" + c.area.TITLE(2).trimmed() + ")";
-  plot.x_unit = c.area.IUNIT == 2 ? "m" : "ft";
-  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
-    plot.x.push_back(case_x(c, k));
-    plot.enom.push_back(s.ground_enom[k] / 1000.0);
-    plot.eenh.push_back(s.ground_eenh[k] / 1000.0);
-    plot.curg.push_back(s.ground_current[k] * 1e9);
-  }
-  for (int i = 1; i <= c.area.NB; ++i) {
-    plot.bundles.push_back({D(c.area.XB(i)), c.area.BNAME(i).trimmed()});
+  plot.title = area.TITLE(1).trimmed();
+  plot.subtitle = "2-D bipolar ion flow (" + area.TITLE(2).trimmed() + ")";
+  plot.x_unit = area.IUNIT == 2 ? "m" : "ft";
+  plot.x = g.x;
+  plot.enom = g.enom;
+  plot.eenh = g.eenh;
+  plot.curg = g.curg;
+  for (int i = 1; i <= area.NB; ++i) {
+    plot.bundles.push_back({D(area.XB(i)), area.BNAME(i).trimmed()});
   }
   return plot;
 }
 
-void write_table(const Computation& c, const Problem& p, const Solution& s, std::ostream& out) {
-  const std::string unit = c.area.IUNIT == 2 ? "m" : "ft";
+void write_table(const AREA& area, const GroundProfile& g, const Problem& p, const Solution& s,
+                 std::ostream& out) {
+  const std::string unit = area.IUNIT == 2 ? "m" : "ft";
   out << "   x [" << unit << "]  ENOM kV/m  EENH kV/m  CURG nA/m2  N+ ions/cm3  N- ions/cm3\n";
-  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
-    out << fixed(case_x(c, k), 9, 2) << fixed(s.ground_enom[k] / 1000.0, 11, 2)
-        << fixed(s.ground_eenh[k] / 1000.0, 11, 2) << fixed(s.ground_current[k] * 1e9, 12, 2)
-        << fixed(s.ground_npos[k] * 1e-6, 13, 0) << fixed(s.ground_nneg[k] * 1e-6, 13, 0) << '\n';
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    out << fixed(g.x[k], 9, 2) << fixed(g.enom[k], 11, 2) << fixed(g.eenh[k], 11, 2)
+        << fixed(g.curg[k], 12, 2) << fixed(g.npos[k], 13, 0) << fixed(g.nneg[k], 13, 0) << '\n';
   }
   out << "\nbundle       kV  corona  current uA/m  to ground  to bundles  recombined\n";
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
@@ -177,6 +177,18 @@ void write_table(const Computation& c, const Problem& p, const Solution& s, std:
       << ")\n";
 }
 
+// The outputs asked for.
+std::vector<Output> outputs_of(const FieldOptions& o) {
+  std::vector<Output> outputs;
+  for (const auto& [name, path] : {std::pair{"--csv", &o.csv}, std::pair{"--json", &o.json},
+                                   std::pair{"--svg", &o.svg}, std::pair{"--map", &o.map}}) {
+    if (*path) {
+      outputs.push_back({name, **path});
+    }
+  }
+  return outputs;
+}
+
 }  // namespace
 
 int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
@@ -185,6 +197,13 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
       !(o.tolerance > 0.0)) {
     err << "ionbelt-field: --recombination must be 0 or more, --wind finite, --mesh-scale "
            "between 0.05 and 10, --far-factor between 0.5 and 20, --tolerance above 0\n";
+    return kExitFatal;
+  }
+  // Outputs are checked before anything is read or solved.
+  const std::vector<Output> outputs = outputs_of(o);
+  const std::string problem_text = output_problem(outputs, {o.case_path});
+  if (!problem_text.empty()) {
+    err << "ionbelt-field: " << problem_text << '\n';
     return kExitFatal;
   }
   std::ifstream in;
@@ -199,8 +218,14 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
   if (reading.IERR != 0) {
     return kExitRefused;
   }
-  const Computation c = compute_case(reading.area);
-  const Problem problem = case_problem(c, o.far_factor);
+  const AREA& area = reading.area;
+  const Electrostatics e = case_electrostatics(area);
+  std::vector<double> x_m, x_case;
+  for (int k = 1; k <= e.metric.NX; ++k) {
+    x_m.push_back(D(e.metric.XG(k)));
+    x_case.push_back(D(area.IUNIT != 2 ? metres_to_feet(e.metric.XG(k)) : e.metric.XG(k)));
+  }
+  const Problem problem = case_problem(e, x_m, o.far_factor);
   Settings settings;
   settings.sizes.scale = o.mesh_scale;
   settings.wind = o.wind;
@@ -217,28 +242,23 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     err << "ionbelt-field: the mesh generator failed: " << e << '\n';
     return kExitFatal;
   }
-  const bool to_stdout = o.csv == "-" || o.json == "-" || o.svg == "-" || o.map == "-";
-  write_table(c, problem, s, to_stdout ? err : out);
+  const GroundProfile g = ground_profile(s, x_case);
+  write_table(area, g, problem, s, any_to_standard_output(outputs) ? err : out);
   bool written = true;
-  if (o.csv) {
-    written &= write_output(*o.csv, out, err, [&](std::ostream& f) { write_csv(c, s, f); });
-  }
-  if (o.json) {
-    written &=
-        write_output(*o.json, out, err, [&](std::ostream& f) { write_json(o, c, problem, s, f); });
-  }
-  if (o.svg) {
-    written &=
-        write_output(*o.svg, out, err, [&](std::ostream& f) { f << render_svg(plot_of(c, s)); });
-  }
-  if (o.map) {
-    written &= write_output(*o.map, out, err,
-                            [&](std::ostream& f) { f << render_field_map(c, problem, s); });
-  }
+  const auto write = [&](const std::optional<std::string>& path, const char* option,
+                         const std::function<void(std::ostream&)>& what) {
+    if (path) {
+      written &= write_output({option, *path}, "ionbelt-field", out, err, what);
+    }
+  };
+  write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, f); });
+  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, g, problem, s, f); });
+  write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g)); });
+  write(o.map, "--map", [&](std::ostream& f) { f << render_field_map(area, problem, s); });
   if (!written) {
     return kExitFatal;
   }
-  return s.converged ? kExitRan : kExitLimits;
+  return s.converged ? kExitRan : kExitNotConverged;
 }
 
 }  // namespace ionbelt::field

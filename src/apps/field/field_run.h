@@ -27,7 +27,7 @@ struct FieldOptions {
 };
 
 // Returns the exit status: 0 solved (and converged), 1 the case was refused,
-// 2 a bad option or a file that cannot be read or written, 3 the iteration did
+// 2 a bad option or a file that cannot be read or written, 4 the iteration did
 // not converge (the results are written all the same, marked as such).
 int run_field(const FieldOptions& options, std::ostream& out, std::ostream& err);
 

@@ -11,6 +11,7 @@
 
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
+#include "exports/output_files.h"
 #include "exports/profile_plot.h"
 #include "exports/summary.h"
 #include "exports/sweep_export.h"
@@ -22,18 +23,16 @@
 namespace ionbelt {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The same file: equal once made absolute and normalised, or (both existing)
-// the same file under another name.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  if (pa == pb) {
-    return true;
+// The output files asked for.
+std::vector<Output> outputs_of(const ProfileOptions& o) {
+  std::vector<Output> outputs;
+  for (const auto& [name, path] :
+       {std::pair{"--csv", &o.csv}, std::pair{"--json", &o.json}, std::pair{"--svg", &o.svg}}) {
+    if (*path) {
+      outputs.push_back({name, **path});
+    }
   }
-  return fs::equivalent(a, b, ec) && !ec;
+  return outputs;
 }
 
 // The usage errors that the command line parser cannot see; "" when none.
@@ -41,34 +40,13 @@ std::string usage_error(const ProfileOptions& o) {
   if (o.cases.empty()) {
     return "no case file given";
   }
-  std::vector<std::pair<const char*, std::string>> outputs;
-  for (const auto& [name, path] :
-       {std::pair{"--csv", &o.csv}, std::pair{"--json", &o.json}, std::pair{"--svg", &o.svg}}) {
-    if (*path) {
-      if ((*path)->empty()) {
-        return std::string(name) + " needs a file name (or - for standard output)";
-      }
-      outputs.emplace_back(name, **path);
-    }
-  }
+  const std::vector<Output> outputs = outputs_of(o);
   if (!outputs.empty() && o.cases.size() != 1) {
     return "--csv, --json and --svg take exactly one CASE";
   }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      const bool both_stdout = outputs[i].second == "-" && outputs[j].second == "-";
-      const bool both_files = outputs[i].second != "-" && outputs[j].second != "-";
-      if (both_stdout || (both_files && same_file(outputs[i].second, outputs[j].second))) {
-        return std::string(outputs[i].first) + " and " + outputs[j].first +
-               " name the same output " + outputs[i].second;
-      }
-    }
-    for (const std::string& input : o.cases) {
-      if (outputs[i].second != "-" && same_file(outputs[i].second, input)) {
-        return std::string(outputs[i].first) + " " + outputs[i].second +
-               " is a case file: it would be overwritten";
-      }
-    }
+  const std::string output = output_problem(outputs, o.cases);
+  if (!output.empty()) {
+    return output;
   }
   if (o.clearance && !o.limits.max_field && !o.limits.max_current) {
     return "--clearance needs --max-field or --max-current";
@@ -133,31 +111,6 @@ std::string usage_error(const ProfileOptions& o) {
   return "";
 }
 
-// Writes one export; false (with a message) when it cannot be written.
-bool write_output(const std::string& path, std::ostream& standard_output, std::ostream& err,
-                  const std::function<void(std::ostream&)>& write) {
-  if (path == "-") {
-    write(standard_output);
-    standard_output.flush();
-    return static_cast<bool>(standard_output);
-  }
-  std::ofstream file(path, std::ios::binary);
-  try {
-    if (file) {
-      write(file);
-      file.flush();
-    }
-  } catch (const std::exception& e) {
-    err << "ionbelt-profile: cannot write " << path << ": " << e.what() << '\n';
-    return false;
-  }
-  if (!file) {
-    err << "ionbelt-profile: cannot write " << path << '\n';
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& err) {
@@ -220,8 +173,8 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     limits_fail = limits_fail ||
                   (s.run->outcome == CaseOutcome::Ran && (!s.extremes.holds() || !s.edge.holds()));
   }
-  const bool export_to_stdout = options.csv == "-" || options.json == "-" || options.svg == "-";
-  std::ostream& table = export_to_stdout ? err : out;
+  const std::vector<Output> outputs = outputs_of(options);
+  std::ostream& table = any_to_standard_output(outputs) ? err : out;
   write_summary(summaries, table);
 
   std::vector<SweepRow> sweep;
@@ -235,26 +188,26 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     const CaseRun& shown = clearance != nullptr ? clearance->raised : runs[0];
     bool written = true;
     const SweepSpec* spec = options.sweep ? &*options.sweep : nullptr;
-    if (options.csv) {
-      written &= write_output(*options.csv, out, err, [&](std::ostream& f) {
-        if (spec != nullptr) {
-          write_sweep_csv(runs[0], *spec, sweep, f);
-        } else {
-          write_csv(shown, f);
-        }
-      });
-    }
-    if (options.json) {
-      written &= write_output(*options.json, out, err, [&](std::ostream& f) {
-        write_json(runs[0], options.limits, {clearance, accuracy.get(), spec, &sweep}, f);
-      });
-    }
-    if (options.svg) {
-      written &= write_output(*options.svg, out, err, [&](std::ostream& f) {
-        f << render_svg(spec != nullptr ? sweep_plot(runs[0], *spec, sweep, options.limits)
-                                        : profile_plot(shown, options.limits));
-      });
-    }
+    const auto write = [&](const std::optional<std::string>& path, const char* option,
+                           const std::function<void(std::ostream&)>& what) {
+      if (path) {
+        written &= write_output({option, *path}, "ionbelt-profile", out, err, what);
+      }
+    };
+    write(options.csv, "--csv", [&](std::ostream& f) {
+      if (spec != nullptr) {
+        write_sweep_csv(runs[0], *spec, sweep, f);
+      } else {
+        write_csv(shown, f);
+      }
+    });
+    write(options.json, "--json", [&](std::ostream& f) {
+      write_json(runs[0], options.limits, {clearance, accuracy.get(), spec, &sweep}, f);
+    });
+    write(options.svg, "--svg", [&](std::ostream& f) {
+      f << render_svg(spec != nullptr ? sweep_plot(runs[0], *spec, sweep, options.limits)
+                                      : profile_plot(shown, options.limits));
+    });
     if (!written) {
       status = kExitFatal;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "field/case_problem.h"
+#include "field/locator.h"
 #include "input/case_reader.h"
 #include "support/xml_parse.h"
 
@@ -27,16 +28,16 @@ namespace {
 
 // ------------------------------------------------------------------ cases
 struct Case {
-  Computation c;
+  AREA c;  // as read
   Problem problem;
   Solution solution;
 };
 
-Computation computed(const std::string& text) {
+AREA computed(const std::string& text) {
   std::istringstream in(text);
   const CaseReading reading = read_case(in);
   EXPECT_EQ(reading.IERR, 0) << text;
-  return compute_case(reading.area);
+  return reading.area;
 }
 
 std::unique_ptr<Case> solved(const std::string& text) {
@@ -217,7 +218,7 @@ TEST(FieldMap, IsAStandaloneDocumentWithThreePanelsAndColourBars) {
     }
     const std::vector<const xmlNode*> titles = elements(d.root, "text", "title");
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(test::node_text(titles[0]), row.k->c.area.TITLE(1).trimmed());
+    EXPECT_EQ(test::node_text(titles[0]), row.k->c.TITLE(1).trimmed());
     // Small: cells of one colour along a row are one rectangle of a path.
     EXPECT_LT(text.size(), 2'000'000u);
   }
@@ -398,7 +399,7 @@ TEST(FieldMap, FieldLinesRunUpFromTheGroundToTheBundleOfTheirSide) {
 TEST(FieldMap, HostileTextIsEscaped) {
   Case k = bipole();
   const char title[] = "A<b>&amp; \"q\" 'a' \xff\xfe end";
-  k.c.area.TITLE(1).assign(title, static_cast<int>(sizeof title - 1));
+  k.c.TITLE(1).assign(title, static_cast<int>(sizeof title - 1));
   k.problem.conductors[0].name = "<&\"'\x80";
   const Document d = parse(render(k));
   ASSERT_NE(d.root, nullptr);

@@ -8,41 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include "support/run_result.h"
+#include "support/work_folder.h"
 
 namespace ionbelt::field {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-class FieldRun : public testing::Test {
+class FieldRun : public WorkFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ionbelt-field-" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::string write(const char* name, const std::string& text) const {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return path(name);
-  }
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static Result run(FieldOptions o) {
+  static RunResult run(FieldOptions o) {
     std::ostringstream out, err;
     const int status = run_field(o, out, err);
     return {status, out.str(), err.str()};
@@ -61,7 +41,6 @@ class FieldRun : public testing::Test {
     o.map = path("m.svg");
     return o;
   }
-  fs::path dir_;
 };
 
 const char* const kBipole =
@@ -69,7 +48,7 @@ const char* const kBipole =
     "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n";
 
 TEST_F(FieldRun, RefusedUnreadableAndBadOptions) {
-  const Result refused = run(coarse(write("bad.dat", "T\nT\ne\n")));
+  const RunResult refused = run(coarse(write("bad.dat", "T\nT\ne\n")));
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, path("bad.dat") + ": *** METRIC-ENGLISH INCORRECTLY SPECIFIED ***\n");
   EXPECT_EQ(run(coarse(path("missing.dat"))).status, 2);
@@ -82,15 +61,55 @@ TEST_F(FieldRun, RefusedUnreadableAndBadOptions) {
         +[](FieldOptions& o) { o.tolerance = 0.0; }}) {
     FieldOptions o = coarse(ok);
     change(o);
-    const Result r = run(o);
+    const RunResult r = run(o);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err, "");
   }
 }
 
+TEST_F(FieldRun, RefusesOutputsThatOverwriteAnInputOrEachOtherBeforeSolving) {
+  const std::string bipole = write("bipole.dat", kBipole);
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::optional<std::string> csv, json, svg, map;
+    std::string message;
+  };
+  const std::string same = path("same.txt");
+  // clang-format off
+  const Case cases[] = {
+      {bipole, {}, {}, {}, "--csv " + bipole + " is a case file: it would be overwritten"},
+      {{}, dir_.string() + "/./bipole.dat", {}, {},
+       "--json " + dir_.string() + "/./bipole.dat is a case file: it would be overwritten"},
+      {same, same, {}, {}, "--csv and --json name the same output " + same},
+      {{}, {}, same, same, "--svg and --map name the same output " + same},
+      {"-", "-", {}, {}, "--csv and --json name the same output -"},
+      {"/nonexistent/a.csv", {}, {}, {}, "--csv /nonexistent/a.csv: its folder does not exist"},
+      {{}, {}, path("folder"), {}, "--svg " + path("folder") + ": is a folder"},
+      {"", {}, {}, {}, "--csv needs a file name (or - for standard output)"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FieldOptions o = coarse(bipole);
+    o.csv = c.csv;
+    o.json = c.json;
+    o.svg = c.svg;
+    o.map = c.map;
+    int iterations = 0;
+    o.progress = [&](const Progress&) { ++iterations; };
+    const RunResult r = run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ionbelt-field: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(iterations, 0);  // refused before solving
+    EXPECT_EQ(read(bipole), kBipole);
+    EXPECT_FALSE(fs::exists(same));
+  }
+}
+
 TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   const FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
-  const Result r = run(o);
+  const RunResult r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ENOM kV/m  EENH kV/m  CURG nA/m2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nPOS       500.0     yes"), std::string::npos) << r.out;
@@ -116,7 +135,7 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
 
   FieldOptions dash = coarse(path("bipole.dat"));
   dash.csv = "-";
-  const Result d = run(dash);
+  const RunResult d = run(dash);
   EXPECT_EQ(d.out.substr(0, 6), "x [m],");
   EXPECT_NE(d.err.find("ENOM kV/m"), std::string::npos);  // the table moves aside
 }
@@ -125,7 +144,7 @@ TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
   // 100 kV on a 30 mm conductor 10 m up: 9 kV/cm at the surface, below 15.
   const FieldOptions o = every_output(
       coarse(write("low.dat", "LOW\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\nPOS 0 10 1 30 0 100\n")));
-  const Result r = run(o);
+  const RunResult r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nPOS       100.0      no         0.000"), std::string::npos) << r.out;
   const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));

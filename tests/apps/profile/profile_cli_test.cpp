@@ -9,24 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_result.h"
 #include "support/work_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
 class ProfileCli : public WorkFolderTest {
  protected:
-  Result run(const std::string& args) const {
-    const std::string command =
-        "cd '" + dir_.string() + "' && '" IONBELT_PROFILE_EXE "' " + args + " >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir_ / "out.txt"), read(dir_ / "err.txt")};
+  RunResult run(const std::string& args) const {
+    return run_process(dir_, "'" IONBELT_PROFILE_EXE "' " + args);
   }
 };
 
@@ -54,21 +47,21 @@ TEST_F(ProfileCli, BadOptionsAndUnreadableFilesAreRefused) {
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
-    const Result r = run(args);
+    const RunResult r = run(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err, "");
   }
 }
 
 TEST_F(ProfileCli, Version) {
-  const Result r = run("--version");
+  const RunResult r = run("--version");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("ionbelt-profile ", 0), 0u) << r.out;
 }
 
 TEST_F(ProfileCli, GroundAndStepLimitFromTheCommandLine) {
   // A row from right to left with a negative start, written with '='.
-  const Result r = run("--ground=30:-30:-2 --max-steps 20000 --csv - " + example("bipole.dat"));
+  const RunResult r = run("--ground=30:-30:-2 --max-steps 20000 --csv - " + example("bipole.dat"));
   EXPECT_EQ(r.status, 0) << r.err;
   std::istringstream csv(r.out);
   std::string line, first;
@@ -83,7 +76,7 @@ TEST_F(ProfileCli, GroundAndStepLimitFromTheCommandLine) {
 }
 
 TEST_F(ProfileCli, WritesTheRequestedFiles) {
-  const Result r = run("--csv p.csv --json p.json --svg p.svg " + example("monopole.dat"));
+  const RunResult r = run("--csv p.csv --json p.json --svg p.svg " + example("monopole.dat"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read(dir_ / "p.csv").substr(0, 13), "x [ft],x [m],");
   EXPECT_EQ(read(dir_ / "p.json").substr(0, 1), "{");

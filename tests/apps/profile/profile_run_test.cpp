@@ -11,17 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_result.h"
 #include "support/work_folder.h"
 
 namespace ionbelt {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
 
 class ProfileRun : public WorkFolderTest {
  protected:
@@ -33,7 +29,7 @@ class ProfileRun : public WorkFolderTest {
     return write(name, "BIPOLE\nT2\nM\n" + onset + "\n" + row + "\n" + step + "\n" + pos +
                            "\nNEG 6 15 4 30.5 45.7 -500\n");
   }
-  static Result run(ProfileOptions options) {
+  static RunResult run(ProfileOptions options) {
     options.settings.threads = Threads(2);
     std::ostringstream out, err;
     const int status = run_profile(options, out, err);
@@ -61,7 +57,7 @@ TEST_F(ProfileRun, LimitVerdictsSetTheExitStatus) {
       {{std::nullopt, 30.0}, 3, "-", "EXCEEDED"},
   };
   for (const Case& c : cases) {
-    const Result r = run(with({example("bipole.dat")}, c.limits));
+    const RunResult r = run(with({example("bipole.dat")}, c.limits));
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.out.find("         19.97   -10.00 m             33.30     8.00 m  "),
               std::string::npos)
@@ -74,7 +70,7 @@ TEST_F(ProfileRun, LimitVerdictsSetTheExitStatus) {
 
 TEST_F(ProfileRun, SeveralCasesGiveOneLineEach) {
   const std::string refused = write("bad.dat", "T\nT\ne\n");
-  const Result r =
+  const RunResult r =
       run(with({example("bipole.dat"), example("monopole.dat"), refused, path("missing.dat")},
                {20.0, std::nullopt}));
   EXPECT_EQ(r.status, 2);  // an unreadable file outweighs a refusal and the verdicts
@@ -111,7 +107,7 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Result r = run(with({c.file}, {1000.0, 1000.0}));
+    const RunResult r = run(with({c.file}, {1000.0, 1000.0}));
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find("UNKNOWN   UNKNOWN"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("holds"), std::string::npos) << r.out;
@@ -120,7 +116,7 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
 }
 
 TEST_F(ProfileRun, ACaseWithoutCoronaSaysSo) {
-  const Result r = run(with({bipole("below.dat", "40 1.5 40 1.8")}, {25.0, 1.0}));
+  const RunResult r = run(with({bipole("below.dat", "40 1.5 40 1.8")}, {25.0, 1.0}));
   EXPECT_EQ(r.status, 0);
   // The nominal field's largest value, and no current column of zeros.
   EXPECT_NE(r.out.find("           7.85   -10.00 m         no corona              holds     holds"),
@@ -135,7 +131,7 @@ TEST_F(ProfileRun, ClearanceWithAFineIncrementAndInEveryOutput) {
   o.csv = path("raised.csv");
   o.json = path("raised.json");
   o.svg = path("raised.svg");
-  const Result r = run(o);
+  const RunResult r = run(o);
   EXPECT_EQ(r.status, 3);  // the case as given exceeds the limits
   const std::size_t at = r.out.find("raise every bundle by 3.");
   ASSERT_NE(at, std::string::npos) << r.out;
@@ -162,13 +158,13 @@ TEST_F(ProfileRun, ClearanceWithAFineIncrementAndInEveryOutput) {
 
 TEST_F(ProfileRun, GroundRowCutAt100IsToldAndCanBeReplaced) {
   const std::string wide = bipole("wide.dat", "15 1.5 15 1.8", "-60 60 1");
-  const Result cut = run(with({wide}));
+  const RunResult cut = run(with({wide}));
   EXPECT_NE(cut.out.find("ground row goes on beyond 100 points"), std::string::npos) << cut.out;
 
   ProfileOptions o = with({wide});
   o.settings.ground = GroundSpec{-60, 60, 1};
   o.csv = path("all.csv");
-  const Result all = run(o);
+  const RunResult all = run(o);
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out.find("beyond 100 points"), std::string::npos);
   std::istringstream csv(read(path("all.csv")));
@@ -195,6 +191,8 @@ TEST_F(ProfileRun, OutputPathsThatWouldLoseDataAreRefused) {
       {"two outputs one file", path("a.out"), path("a.out"), std::nullopt},
       {"two outputs on standard output", std::string("-"), std::nullopt, std::string("-")},
       {"empty path", std::string(""), std::nullopt, std::nullopt},
+      {"folder missing", std::string("/nonexistent/a.csv"), std::nullopt, std::nullopt},
+      {"a folder", std::nullopt, std::nullopt, dir_.string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +200,7 @@ TEST_F(ProfileRun, OutputPathsThatWouldLoseDataAreRefused) {
     o.csv = c.csv;
     o.json = c.json;
     o.svg = c.svg;
-    const Result r = run(o);
+    const RunResult r = run(o);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
@@ -214,7 +212,7 @@ TEST_F(ProfileRun, OutputPathsThatWouldLoseDataAreRefused) {
 TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
   ProfileOptions o = with({example("bipole.dat")});
   o.csv = "-";
-  const Result r = run(o);
+  const RunResult r = run(o);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 12), "x [m],ENOM [");
   EXPECT_EQ(r.err.substr(0, 4), "case");
