@@ -192,6 +192,7 @@ def main():
     cases['C +300 kV monopole 1 x 45 mm, H 12'] = [Bundle(0.0, 12.0, 1, 4.5, gm_max, +1)]
 
     print('\nGradients [kV/cm] (g_av, g_max)')
+    print(f'  A {gradients(500e3, 15.0, 15.0, 4, 0.0153, 0.457)}')
     print(f'  B {gradients(800e3, 20.0, 22.0, 6, 0.0168, 0.45)}')
     print(f'  C {(gm_av, gm_max)}')
     print(f'  D {gradients(400e3, 45 * 0.3048, 36 * 0.3048, 2, 1.602 * 0.0127, 18 * 0.0254)}')
@@ -206,9 +207,9 @@ def main():
 
     print('\nCorrections [dB] (season, weather, altitude, convention)')
     for formula in ('EPRI', 'BPA', 'CRIEPI'):
-        for season, weather in (('summer', 'fair'), ('spring', 'fair'), ('winter', 'foul')):
-            print(f'  {formula:7s} {season:7s} {weather:5s}'
-                  f' {an_correction(formula, season, weather, 0.0, "sea"):6.2f}')
+        row = '  '.join(f'{season} {weather} {an_correction(formula, season, weather, 0.0, "sea"):6.2f}'
+                        for weather in ('fair', 'foul') for season in SEASON)
+        print(f'  {formula:7s} {row}')
     print(f'  altitude 1500 m: Alt/300 {altitude_dB(1500, "sea"):.4f},'
           f' (Alt-300)/300 {altitude_dB(1500, "300"):.4f}')
     B = cases['B +-800 kV 6 x 33.6 mm, H 20, P 22']
