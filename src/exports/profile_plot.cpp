@@ -32,4 +32,33 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   return plot;
 }
 
+Chart profile_chart(const ProfilePlot& plot) {
+  Chart chart;
+  chart.title = plot.title;
+  chart.subtitle = plot.subtitle;
+  chart.x_label = plot.x_label;
+  chart.x_unit = plot.x_unit;
+  chart.x = plot.x;
+  chart.missing_x = plot.missing_x;
+  for (const ProfilePlot::Bundle& b : plot.bundles) {
+    chart.markers.push_back({b.x, b.name});
+  }
+  using Marker = ChartSeries::Marker;
+  chart.panels.push_back(
+      {"field",
+       "Electric field [kV/m]",
+       {{plot.enom_label, plot.enom, "#1f5fa8", 1.6, Marker::Circle, "series-enom"},
+        {plot.eenh_label, plot.eenh, "#c8312b", 2.2, Marker::Square, "series-eenh"}},
+       plot.max_field,
+       plot.magnitudes});
+  chart.panels.push_back({"current",
+                          "Ion current density [nA/m\u00B2]",
+                          {{"", plot.curg, "#2b7a3b", 2.0, Marker::Circle, "series-curg"}},
+                          plot.max_current,
+                          plot.magnitudes});
+  return chart;
+}
+
+std::string render_svg(const ProfilePlot& plot) { return render_chart(profile_chart(plot)); }
+
 }  // namespace ionbelt

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "studies/sweep.h"
-#include "svg/chart.h"
+#include "exports/profile_plot.h"
 
 namespace ionbelt {
 

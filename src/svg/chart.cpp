@@ -1,9 +1,8 @@
-// SVG report plot of a lateral ground profile: two stacked panels over one
-// ground-position axis (field [kV/m] on top, ion current density [nA/m2]
-// below), "nice" tick steps of 1, 2 or 5 x 10^n, limits as labelled dashed
-// lines, bundle positions marked on both panels, points without a result
-// crossed on the zero lines, titles fitted to the page width. The document
-// text comes from svg::Writer (escaping, locale-free numbers).
+// A chart as an SVG document: panels stacked over one x axis, "nice" tick
+// steps of 1, 2 or 5 x 10^n, limits as labelled dashed lines, markers (the
+// bundles) on every panel, points without a result crossed on the zero
+// lines, titles fitted to the page width. The document text comes from
+// svg::Writer (escaping, locale-free numbers).
 #include "svg/chart.h"
 
 #include <algorithm>
@@ -40,13 +39,12 @@ bool plottable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxMagnit
 // lines need more room, everything from the legend down moves down and the
 // page grows by the same amount.
 constexpr double kWidth = 960.0;
-constexpr double kHeight = 730.0;
 constexpr double kLeft = 95.0;       // left edge of both panels (room for tick labels and y label)
 constexpr double kRight = 875.0;     // right edge (room for the limit labels)
-constexpr double kFieldTop = 118.0;  // above each panel: up to three rows of bundle names
-constexpr double kFieldBottom = 368.0;
-constexpr double kCurrentTop = 418.0;
-constexpr double kCurrentBottom = 668.0;
+constexpr double kFirstTop = 118.0;  // above each panel: up to three rows of marker names
+constexpr double kPanelHeight = 250.0;  // frame of a panel
+constexpr double kPanelGap = 50.0;      // frame to frame
+constexpr double kBelowLast = 62.0;     // from the last frame to the page's foot
 constexpr int kBundleNameRows = 3;
 constexpr double kTitleY = 28.0;
 constexpr double kSubtitleY = 48.0;
@@ -64,9 +62,6 @@ constexpr std::size_t kMaxMarkedPoints = 80;
 // labels apart and the title inside the page.
 constexpr double kCharWidth = 0.6;
 
-const char* const kFieldNominalColor = "#1f5fa8";
-const char* const kFieldEnhancedColor = "#c8312b";
-const char* const kCurrentColor = "#2b7a3b";
 const char* const kGridColor = "#e3e3e3";
 const char* const kLimitColor = "#555555";
 const char* const kBundleColor = "#333333";
@@ -185,29 +180,19 @@ double to_pixel(const Axis& axis, double v, double p0, double p1) {
 }
 
 // --------------------------------------------------------------- drawing
-enum class Marker { kCircle, kSquare };
+using Series = ChartSeries;
+using Marker = ChartSeries::Marker;
 
-struct Series {
-  const std::vector<double>* values;
-  const char* color;
-  double width;
-  Marker marker;
-  const char* css_class;
-};
-
+// A chart panel placed on the page.
 struct Panel {
-  const char* name;  // "field" or "current": clip-path id and class prefix
+  const ChartPanel& of;
   double top;
   double bottom;
-  std::string y_label;
-  std::optional<double> limit;
-  std::vector<Series> series;
   bool x_tick_labels;
-  bool magnitudes;  // only the +limit line
 };
 
 void marker_element(svg::Writer& out, Marker marker, double cx, double cy, const char* color) {
-  if (marker == Marker::kCircle) {
+  if (marker == Marker::Circle) {
     out.empty("circle", {{"cx", cx},
                          {"cy", cy},
                          {"r", 2.6},
@@ -234,7 +219,7 @@ void line_element(svg::Writer& out, double x1, double y1, double x2, double y2, 
 // series, get a marker so that they stay visible.
 void series_elements(svg::Writer& out, const Series& series, const std::vector<double>& x,
                      const Axis& x_axis, const Axis& y_axis, const Panel& panel) {
-  const std::vector<double>& y = *series.values;
+  const std::vector<double>& y = series.values;
   const std::size_t n = std::min(x.size(), y.size());
   std::vector<std::size_t> marked;
   std::string d;
@@ -260,8 +245,7 @@ void series_elements(svg::Writer& out, const Series& series, const std::vector<d
     ++run_length;
   }
   end_run();
-  out.open("g", {{"class", series.css_class},
-                 {"clip-path", std::string("url(#clip-") + panel.name + ")"}});
+  out.open("g", {{"class", series.css_class}, {"clip-path", "url(#clip-" + panel.of.id + ")"}});
   if (!d.empty()) {
     out.empty("path", {{"d", d},
                        {"fill", "none"},
@@ -272,7 +256,7 @@ void series_elements(svg::Writer& out, const Series& series, const std::vector<d
   }
   for (const std::size_t k : marked) {
     marker_element(out, series.marker, to_pixel(x_axis, x[k], kLeft, kRight),
-                   to_pixel(y_axis, y[k], panel.bottom, panel.top), series.color);
+                   to_pixel(y_axis, y[k], panel.bottom, panel.top), series.color.c_str());
   }
   out.close();
 }
@@ -294,7 +278,7 @@ struct PlacedBundle {
   std::string name;  // trailing blanks trimmed, not escaped
 };
 
-// Bundle marks of one panel: a dotted vertical line through the panel, a
+// Markers of one panel: a dotted vertical line through the panel, a
 // triangle on its x axis and the name above the frame. A name that would run
 // into the one before it goes to the next free row.
 void bundle_elements(svg::Writer& out, const std::vector<PlacedBundle>& bundles,
@@ -334,7 +318,7 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
                     const std::vector<double>& missing) {
   const auto y_pixel = [&](double v) { return to_pixel(y_axis, v, panel.bottom, panel.top); };
   const auto x_pixel = [&](double v) { return to_pixel(x_axis, v, kLeft, kRight); };
-  const std::string prefix = panel.name;
+  const std::string prefix = panel.of.id;
 
   // Grid behind everything, then the zero line.
   for (long i = x_axis.first + 1; i < x_axis.last; ++i) {
@@ -354,10 +338,10 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
   bundle_elements(out, bundles, panel);
 
   // Limits at +limit and -limit, labelled in the right margin.
-  if (panel.limit && plottable(*panel.limit)) {
-    const double limit = std::fabs(*panel.limit);
+  if (panel.of.limit && plottable(*panel.of.limit)) {
+    const double limit = std::fabs(*panel.of.limit);
     for (const double v : {limit, -limit}) {
-      if (v < 0.0 && panel.magnitudes) {
+      if (v < 0.0 && panel.of.magnitudes) {
         continue;
       }
       const double yp = y_pixel(v);
@@ -369,7 +353,9 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
     }
   }
 
-  for (const Series& series : panel.series) series_elements(out, series, x, x_axis, y_axis, panel);
+  for (const Series& series : panel.of.series) {
+    series_elements(out, series, x, x_axis, y_axis, panel);
+  }
 
   const double cross_y = std::clamp(y_pixel(0.0), panel.top + 6.0, panel.bottom - 6.0);
   for (const double xp : missing) no_result_mark(out, xp, cross_y, {{"class", "no-result"}});
@@ -401,16 +387,15 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
 
   const double label_x = 27.0;
   const double label_y = 0.5 * (panel.top + panel.bottom);
-  text_element(out, label_x, label_y, panel.y_label, kLabelFont, "middle",
+  text_element(out, label_x, label_y, panel.of.y_label, kLabelFont, "middle",
                {{"transform", "rotate(-90 " + px(label_x) + ' ' + px(label_y) + ")"}});
 }
 
-// Legend of the field panel, centred above the plot area with its baseline
-// at legend_y: line sample, marker and name of each series, then a cross
-// and "no result" when some points have none.
-void legend_elements(svg::Writer& out, const std::vector<Series>& series,
-                     const std::vector<std::string>& names, bool markers, bool no_result,
-                     double legend_y) {
+// Legend centred above the plot area with its baseline at legend_y: line
+// sample, marker and label of each series, then a cross and "no result" when
+// some points have none.
+void legend_elements(svg::Writer& out, const std::vector<const Series*>& series, bool markers,
+                     bool no_result, double legend_y) {
   const double sample = 28.0;
   const double cross_sample = 10.0;
   const double gap = 22.0;
@@ -420,19 +405,22 @@ void legend_elements(svg::Writer& out, const std::vector<Series>& series,
   };
   std::vector<double> widths;
   double total = 0.0;
-  for (const std::string& name : names) {
-    widths.push_back(sample + 6.0 + name_width(name));
+  for (const Series* s : series) {
+    widths.push_back(sample + 6.0 + name_width(s->label));
     total += widths.back();
   }
-  total += gap * static_cast<double>(names.size() - 1);
-  if (no_result) total += gap + cross_sample + 6.0 + name_width(no_result_name);
+  if (!series.empty()) total += gap * static_cast<double>(series.size() - 1);
+  if (no_result) {
+    total += (series.empty() ? 0.0 : gap) + cross_sample + 6.0 + name_width(no_result_name);
+  }
   double xp = 0.5 * (kLeft + kRight) - 0.5 * total;
   const double yp = legend_y - 4.0;
   out.open("g", {{"class", "legend"}});
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    line_element(out, xp, yp, xp + sample, yp, series[k].color, series[k].width);
-    if (markers) marker_element(out, series[k].marker, xp + 0.5 * sample, yp, series[k].color);
-    text_element(out, xp + sample + 6.0, legend_y, names[k], kLabelFont, "start");
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    const Series& s = *series[k];
+    line_element(out, xp, yp, xp + sample, yp, s.color.c_str(), s.width);
+    if (markers) marker_element(out, s.marker, xp + 0.5 * sample, yp, s.color.c_str());
+    text_element(out, xp + sample + 6.0, legend_y, s.label, kLabelFont, "start");
     xp += widths[k] + gap;
   }
   if (no_result) {
@@ -529,76 +517,61 @@ void title_elements(svg::Writer& out, const TitleLines& title, double y, bool bo
 
 }  // namespace
 
-std::string render_svg(const ProfilePlot& plot) {
-  const std::vector<double>& x = plot.x;
+std::string render_chart(const Chart& chart) {
+  const std::vector<double>& x = chart.x;
 
-  // Ground-position axis from the points and the bundles.
+  // x axis from the points and the markers.
   Extent x_extent;
   for (const double v : x) x_extent.add(v);
-  std::vector<PlacedBundle> bundles;
-  for (const ProfilePlot::Bundle& bundle : plot.bundles) x_extent.add(bundle.x);
-  for (const double v : plot.missing_x) x_extent.add(v);
+  std::vector<PlacedBundle> markers;
+  for (const Chart::Marker& m : chart.markers) x_extent.add(m.x);
+  for (const double v : chart.missing_x) x_extent.add(v);
   const Axis x_axis = position_axis(x_extent);
-  for (const ProfilePlot::Bundle& bundle : plot.bundles) {
-    if (!plottable(bundle.x)) continue;
-    bundles.push_back(
-        {to_pixel(x_axis, bundle.x, kLeft, kRight), trim_trailing_blanks(bundle.name)});
+  for (const Chart::Marker& m : chart.markers) {
+    if (!plottable(m.x)) continue;
+    markers.push_back({to_pixel(x_axis, m.x, kLeft, kRight), trim_trailing_blanks(m.name)});
   }
-  std::sort(bundles.begin(), bundles.end(),
+  std::sort(markers.begin(), markers.end(),
             [](const PlacedBundle& a, const PlacedBundle& b) { return a.pixel < b.pixel; });
   std::vector<double> missing;
-  for (const double v : plot.missing_x) {
+  for (const double v : chart.missing_x) {
     if (plottable(v)) missing.push_back(to_pixel(x_axis, v, kLeft, kRight));
   }
 
   // Value axes from the points that are drawn.
-  const auto extent_of = [&](std::initializer_list<const std::vector<double>*> series) {
+  std::vector<Axis> y_axes;
+  for (const ChartPanel& panel : chart.panels) {
     Extent extent;
-    for (const std::vector<double>* values : series) {
-      const std::size_t n = std::min(x.size(), values->size());
+    for (const Series& series : panel.series) {
+      const std::size_t n = std::min(x.size(), series.values.size());
       for (std::size_t i = 0; i < n; ++i) {
-        if (plottable(x[i])) extent.add((*values)[i]);
+        if (plottable(x[i])) extent.add(series.values[i]);
       }
     }
-    return extent;
-  };
-  const Axis field_axis =
-      value_axis(extent_of({&plot.enom, &plot.eenh}), plot.max_field, plot.magnitudes);
-  const Axis current_axis = value_axis(extent_of({&plot.curg}), plot.max_current, plot.magnitudes);
+    y_axes.push_back(value_axis(extent, panel.limit, panel.magnitudes));
+  }
 
-  const std::string unit = plot.x_unit.empty() ? std::string() : " [" + plot.x_unit + "]";
+  const std::string unit = chart.x_unit.empty() ? std::string() : " [" + chart.x_unit + "]";
 
   // Title lines; the subtitle starts 20 px below the last title line, the
   // legend at least 22 px below the last line. `shift` moves the rest down.
-  const TitleLines title = fit_title(plot.title, kTitleFont, true);
-  const TitleLines subtitle = fit_title(plot.subtitle, kLabelFont, false);
+  const TitleLines title = fit_title(chart.title, kTitleFont, true);
+  const TitleLines subtitle = fit_title(chart.subtitle, kLabelFont, false);
   const auto last_baseline = [](const TitleLines& lines, double first) {
     return first + kTitleLineHeight * lines.font_size * static_cast<double>(lines.lines.size() - 1);
   };
   const double subtitle_y = last_baseline(title, kTitleY) + (kSubtitleY - kTitleY);
   const double header_bottom =
-      plot.subtitle.empty() ? last_baseline(title, kTitleY) : last_baseline(subtitle, subtitle_y);
+      chart.subtitle.empty() ? last_baseline(title, kTitleY) : last_baseline(subtitle, subtitle_y);
   const double legend_y = std::max(kLegendY, header_bottom + 22.0);
   const double shift = legend_y - kLegendY;
-  const double height = kHeight + shift;
-
-  Panel field{"field",
-              kFieldTop + shift,
-              kFieldBottom + shift,
-              "Electric field [kV/m]",
-              plot.max_field,
-              {{&plot.enom, kFieldNominalColor, 1.6, Marker::kCircle, "series-enom"},
-               {&plot.eenh, kFieldEnhancedColor, 2.2, Marker::kSquare, "series-eenh"}},
-              false,
-              plot.magnitudes};
-  Panel current{"current",
-                kCurrentTop + shift,
-                kCurrentBottom + shift,
-                "Ion current density [nA/m\u00B2]",
-                plot.max_current,
-                {{&plot.curg, kCurrentColor, 2.0, Marker::kCircle, "series-curg"}},
-                true,
-                plot.magnitudes};
+  std::vector<Panel> panels;
+  for (std::size_t k = 0; k < chart.panels.size(); ++k) {
+    const double top = kFirstTop + shift + static_cast<double>(k) * (kPanelHeight + kPanelGap);
+    panels.push_back({chart.panels[k], top, top + kPanelHeight, k + 1 == chart.panels.size()});
+  }
+  const double last_bottom = panels.empty() ? kFirstTop + shift : panels.back().bottom;
+  const double height = last_bottom + kBelowLast;
 
   svg::Writer out;
   out.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
@@ -608,12 +581,12 @@ std::string render_svg(const ProfilePlot& plot) {
                    {"font-family", "DejaVu Sans, Arial, sans-serif"},
                    {"fill", kFrameColor}});
   out.open("defs", {});
-  for (const Panel* panel : {&field, &current}) {
-    out.open("clipPath", {{"id", std::string("clip-") + panel->name}}, true);
+  for (const Panel& panel : panels) {
+    out.open("clipPath", {{"id", "clip-" + panel.of.id}}, true);
     out.empty("rect", {{"x", kLeft},
-                       {"y", panel->top},
+                       {"y", panel.top},
                        {"width", kRight - kLeft},
-                       {"height", panel->bottom - panel->top}});
+                       {"height", panel.bottom - panel.top}});
     out.close();
   }
   out.close();
@@ -621,15 +594,28 @@ std::string render_svg(const ProfilePlot& plot) {
             {{"x", 0.0}, {"y", 0.0}, {"width", kWidth}, {"height", height}, {"fill", "white"}});
 
   title_elements(out, title, kTitleY, true);
-  if (!plot.subtitle.empty()) title_elements(out, subtitle, subtitle_y, false);
-  const std::size_t field_points = std::min(x.size(), std::max(plot.enom.size(), plot.eenh.size()));
-  legend_elements(out, field.series, {plot.enom_label, plot.eenh_label},
-                  field_points <= kMaxMarkedPoints, !missing.empty(), legend_y);
+  if (!chart.subtitle.empty()) title_elements(out, subtitle, subtitle_y, false);
+  // The legend: every series with a label; markers on its samples when the
+  // series it names are short enough to be drawn with markers.
+  std::vector<const Series*> legend;
+  std::size_t legend_points = 0;
+  for (const ChartPanel& panel : chart.panels) {
+    for (const Series& series : panel.series) {
+      if (series.label.empty()) continue;
+      legend.push_back(&series);
+      legend_points = std::max(legend_points, series.values.size());
+    }
+  }
+  if (!legend.empty() || !missing.empty()) {
+    legend_elements(out, legend, std::min(x.size(), legend_points) <= kMaxMarkedPoints,
+                    !missing.empty(), legend_y);
+  }
 
-  panel_elements(out, field, x_axis, field_axis, x, bundles, missing);
-  panel_elements(out, current, x_axis, current_axis, x, bundles, missing);
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    panel_elements(out, panels[k], x_axis, y_axes[k], x, markers, missing);
+  }
 
-  text_element(out, 0.5 * (kLeft + kRight), current.bottom + 45.0, plot.x_label + unit, kLabelFont,
+  text_element(out, 0.5 * (kLeft + kRight), last_bottom + 45.0, chart.x_label + unit, kLabelFont,
                "middle");
   out.close();
   return out.str();

@@ -17,7 +17,7 @@
 #include "input/case_file.h"
 #include "input/case_reader.h"
 #include "model/exit_status.h"
-#include "svg/chart.h"
+#include "exports/profile_plot.h"
 
 namespace ionbelt::field {
 namespace {
