@@ -91,7 +91,7 @@ py::str latin1(const std::string& bytes) {
 }
 
 py::dict points_dict(const std::vector<PointResult>& points,
-                     const std::vector<PointState>& states) {
+                     const std::vector<PointStatus>& states) {
   std::vector<double> x, x_m, enom, eenh, curg, ttr, curb, rhob;
   std::vector<long> iong, ibnd;
   std::vector<std::string> status;
@@ -107,7 +107,7 @@ py::dict points_dict(const std::vector<PointResult>& points,
     ibnd.push_back(p.IBND);
     curb.push_back(p.CURB);
     rhob.push_back(p.RHOB);
-    status.push_back(state_name(states[i]));
+    status.push_back(status_name(states[i]));
   }
   py::dict d;
   d["x"] = x;
@@ -143,7 +143,7 @@ py::dict check_dict(const Extremes& e) {
 // Everything the Python Profile holds of a computed run.
 py::dict run_dict(const CaseRun& run, const Limits& limits) {
   const Computation& c = run.result;
-  py::dict d = points_dict(c.points, point_states(run));
+  py::dict d = points_dict(c.points, point_statuses(run));
   std::vector<double> deq, q, gradient, von;
   for (int i = 1; i <= c.area.NB; ++i) {
     deq.push_back(c.area.DEQ(i));
@@ -169,9 +169,9 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   given["max_current"] = limits.max_current ? py::cast(*limits.max_current) : py::none();
   d["limits"] = given;
   if (!run.edge.empty()) {
-    std::vector<PointState> states;
+    std::vector<PointStatus> states;
     for (const PointResult& p : run.edge) {
-      states.push_back(point_state(p));
+      states.push_back(judged_status(p));
     }
     d["row_edge"] = points_dict(run.edge, states);
     d["row_edge_check"] = check_dict(check_edge(run, limits));

@@ -27,7 +27,7 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
   // The onset gradients the run used (the case's, or a study's), as read.
   const std::string onsets = g9(store(D(run.result.area.EONP) / 1000.0)) + ',' +
                              g9(store(D(run.result.area.EONN) / 1000.0));
-  const std::vector<PointState> states = point_states(run);
+  const std::vector<PointStatus> states = point_statuses(run);
   for (std::size_t i = 0; i < states.size(); ++i) {
     const PointResult& p = run.result.points[i];
     if (english) {
@@ -35,7 +35,7 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
     }
     csv << g9(p.x_m) << ',' << g9(p.ENOM) << ',' << g9(p.EENH) << ',' << g9(p.CURG) << ',' << p.IONG
         << ',' << g9(p.TTR) << ',' << p.IBND << ',' << g9(p.CURB) << ',' << g9(p.RHOB) << ','
-        << state_name(states[i]) << ',' << onsets;
+        << status_name(states[i]) << ',' << onsets;
     if (!run.error_pct.empty()) {
       csv << ',' << (run.error_pct[i] >= 0.0 ? g9(store(run.error_pct[i])) : std::string());
     }

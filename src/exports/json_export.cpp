@@ -102,7 +102,7 @@ Json bundle_results(const CaseRun& run) {
   return bundles;
 }
 
-Json point_json(const PointResult& p, PointState state) {
+Json point_json(const PointResult& p, PointStatus state) {
   return {{"x", num(p.x)},
           {"x_m", num(p.x_m)},
           {"ENOM_kv_per_m", num(p.ENOM)},
@@ -113,12 +113,12 @@ Json point_json(const PointResult& p, PointState state) {
           {"IBND", p.IBND},
           {"CURB_a_per_m2", num(p.CURB)},
           {"RHOB_c_per_m3", num(p.RHOB)},
-          {"status", state_name(state)}};
+          {"status", status_name(state)}};
 }
 
 Json point_results(const CaseRun& run) {
   Json points = Json::array();
-  const std::vector<PointState> states = point_states(run);
+  const std::vector<PointStatus> states = point_statuses(run);
   for (std::size_t i = 0; i < states.size(); ++i) {
     points.push_back(point_json(run.result.points[i], states[i]));
     if (i < run.error_pct.size()) {
@@ -159,7 +159,7 @@ Json row_edge(const CaseRun& run, const Limits& limits) {
   Json points = Json::array();
   const bool finite_charges = charges_finite(run);
   for (const PointResult& p : run.edge) {
-    points.push_back(point_json(p, finite_charges ? point_state(p) : PointState::NotFinite));
+    points.push_back(point_json(p, finite_charges ? judged_status(p) : PointStatus::NotFinite));
   }
   return {{"points", points}, {"check", check(check_edge(run, limits), limits)}};
 }

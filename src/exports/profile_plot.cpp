@@ -12,7 +12,7 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   plot.title = a.TITLE(1).trimmed();
   plot.subtitle = a.TITLE(2).trimmed();
   plot.x_unit = case_unit(a);
-  const std::vector<PointState> states = point_states(run);
+  const std::vector<PointStatus> states = point_statuses(run);
   for (std::size_t i = 0; i < states.size(); ++i) {
     const PointResult& p = run.result.points[i];
     const bool result = has_result(states[i]);

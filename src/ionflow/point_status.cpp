@@ -14,11 +14,18 @@ const char* status_name(PointStatus status) {
     case PointStatus::StepLimit:
       return "step limit";
     case PointStatus::NotConverged:
-      return "not converged";
+      return "unconverged";
+    case PointStatus::NotFinite:
+      return "not finite";
     case PointStatus::NotComputed:
       break;
   }
   return "not computed";
+}
+
+bool has_result(PointStatus status) {
+  return status == PointStatus::Ok || status == PointStatus::NoCorona ||
+         status == PointStatus::ZeroField;
 }
 
 }  // namespace ionbelt

@@ -1,5 +1,6 @@
-// How the ion-flow solution settled each ground point; the report does not
-// print it, but tools that post-process the results do.
+// How the ion-flow solution settled each ground point, and what the point's
+// results are worth: the report does not print it, the companions judge and
+// export it. One type for every surface.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,18 @@ enum class PointStatus : std::uint8_t {
   NoCorona,      // the bundle reached is not in corona: nominal field only
   ZeroField,     // the field at a point of the trace vanishes: zeros, bundle 0
   StepLimit,     // no bundle within 5000 steps: zeros, bundle 0
-  NotConverged,  // 100 passes without convergence: results stored all the same
+  NotConverged,  // 100 passes without convergence: results stored all the same, not a result
+  NotFinite,     // some stored value is not a finite number: not a result (set by the
+                 // companions' judgement of the values, never by the solution)
 };
 
 using PointStatuses = Array1<PointStatus, kMaxPoints>;
 
-const char* status_name(PointStatus status);  // "ok", "no corona", ...
+// "ok", "no corona", "zero field", "step limit", "unconverged", "not finite"
+// (the name the exports write), "not computed".
+const char* status_name(PointStatus status);
+
+// True for the outcomes that are results: Ok, NoCorona, ZeroField.
+bool has_result(PointStatus status);
 
 }  // namespace ionbelt

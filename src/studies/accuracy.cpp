@@ -38,8 +38,8 @@ double storage_floor_pct(const CaseRun& run, real step) {
 std::vector<double> extrapolate_points(CaseRun& fine, const CaseRun& coarse) {
   std::vector<PointResult>& f = fine.result.points;
   const std::vector<PointResult>& c = coarse.result.points;
-  const std::vector<PointState> fs = point_states(fine);
-  const std::vector<PointState> cs = point_states(coarse);
+  const std::vector<PointStatus> fs = point_statuses(fine);
+  const std::vector<PointStatus> cs = point_statuses(coarse);
   double field_scale = 0.0;
   double current_scale = 0.0;
   for (std::size_t i = 0; i < f.size(); ++i) {

@@ -22,14 +22,13 @@ Verdict verdict(const std::optional<double>& limit, bool any_result, double larg
 
 }  // namespace
 
-PointState point_state(const PointResult& p) {
+PointStatus judged_status(const PointResult& p) {
   switch (p.status) {
     case PointStatus::StepLimit:
-      return PointState::StepLimit;
     case PointStatus::ZeroField:
-      return PointState::ZeroField;
     case PointStatus::NotConverged:
-      return PointState::Unconverged;
+    case PointStatus::NotFinite:
+      return p.status;
     case PointStatus::Ok:
     case PointStatus::NoCorona:
     case PointStatus::NotComputed:
@@ -38,9 +37,9 @@ PointState point_state(const PointResult& p) {
   const bool all_finite = finite(p.ENOM) && finite(p.EENH) && finite(p.CURG) && finite(p.TTR) &&
                           finite(p.CURB) && finite(p.RHOB) && p.IONG != INT32_MIN;
   if (!all_finite) {
-    return PointState::NotFinite;
+    return PointStatus::NotFinite;
   }
-  return p.status == PointStatus::Ok ? PointState::Ok : PointState::NoCorona;
+  return p.status == PointStatus::Ok ? PointStatus::Ok : PointStatus::NoCorona;
 }
 
 bool charges_finite(const CaseRun& run) {
@@ -55,35 +54,13 @@ bool charges_finite(const CaseRun& run) {
   return finite_charges;
 }
 
-std::vector<PointState> point_states(const CaseRun& run) {
+std::vector<PointStatus> point_statuses(const CaseRun& run) {
   const bool finite_charges = charges_finite(run);
-  std::vector<PointState> states;
+  std::vector<PointStatus> statuses;
   for (const PointResult& p : run.result.points) {
-    states.push_back(finite_charges ? point_state(p) : PointState::NotFinite);
+    statuses.push_back(finite_charges ? judged_status(p) : PointStatus::NotFinite);
   }
-  return states;
-}
-
-const char* state_name(PointState state) {
-  switch (state) {
-    case PointState::Ok:
-      return "ok";
-    case PointState::NoCorona:
-      return "no corona";
-    case PointState::ZeroField:
-      return "zero field";
-    case PointState::Unconverged:
-      return "unconverged";
-    case PointState::StepLimit:
-      return "step limit";
-    case PointState::NotFinite:
-      break;
-  }
-  return "not finite";
-}
-
-bool has_result(PointState state) {
-  return state == PointState::Ok || state == PointState::NoCorona || state == PointState::ZeroField;
+  return statuses;
 }
 
 const char* verdict_name(Verdict verdict) {
@@ -106,14 +83,14 @@ Extremes check_points(const std::vector<PointResult>& points, bool finite_charge
                       const Limits& limits) {
   Extremes e;
   for (const PointResult& p : points) {
-    const PointState state = finite_charges ? point_state(p) : PointState::NotFinite;
-    if (state == PointState::Ok || state == PointState::Unconverged) {
+    const PointStatus state = finite_charges ? judged_status(p) : PointStatus::NotFinite;
+    if (state == PointStatus::Ok || state == PointStatus::NotConverged) {
       e.any_corona = true;
     }
     if (!has_result(state)) {
-      e.step_limited += state == PointState::StepLimit;
-      e.unconverged += state == PointState::Unconverged;
-      e.not_finite += state == PointState::NotFinite;
+      e.step_limited += state == PointStatus::StepLimit;
+      e.unconverged += state == PointStatus::NotConverged;
+      e.not_finite += state == PointStatus::NotFinite;
       continue;
     }
     const double field = std::fabs(D(p.EENH));

@@ -17,25 +17,14 @@ struct Limits {
   std::optional<double> max_current;  // on |CURG| [nA/m2]
 };
 
-// What a ground point's results are worth to a design check.
-enum class PointState {
-  Ok,           // ion flow solved
-  NoCorona,     // the bundle reached is not in corona: nominal field, no current
-  ZeroField,    // the field vanishes there: zeros are the result
-  Unconverged,  // 100 passes without convergence: no result
-  StepLimit,    // the flux line ran into the step limit: no result
-  NotFinite,    // some value is not a finite number: no result
-};
-
-// The state of one point, judged on its own values.
-PointState point_state(const PointResult& point);
-// The states of all points of a run. Where a line charge (times CK, as the
-// field evaluation holds it) or an equivalent diameter is not a finite number,
-// the field is not a number anywhere (the trace takes it for a vanishing
-// field), and every point is NotFinite.
-std::vector<PointState> point_states(const CaseRun& run);
-const char* state_name(PointState state);  // "ok", "no corona", "zero field", ...
-bool has_result(PointState state);
+// The status of one point judged on its own values: the solution's status,
+// NotFinite where a value it stored is not a finite number.
+PointStatus judged_status(const PointResult& point);
+// The judged statuses of all points of a run. Where a line charge (times CK,
+// as the field evaluation holds it) or an equivalent diameter is not a finite
+// number, the field is not a number anywhere (the trace takes it for a
+// vanishing field), and every point is NotFinite.
+std::vector<PointStatus> point_statuses(const CaseRun& run);
 
 enum class Verdict {
   NoLimit,   // no limit given
@@ -73,7 +62,7 @@ Extremes check_limits(const CaseRun& run, const Limits& limits);
 Extremes check_edge(const CaseRun& run, const Limits& limits);
 
 // True when the case's line charges and equivalent diameters are finite (see
-// point_states).
+// point_statuses).
 bool charges_finite(const CaseRun& run);
 
 }  // namespace ionbelt

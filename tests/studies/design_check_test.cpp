@@ -109,7 +109,7 @@ TEST(DesignCheck, PointStatesByName) {
   PointResult p{};
   const auto state = [&](PointStatus status) {
     p.status = status;
-    return std::string(state_name(point_state(p)));
+    return std::string(status_name(judged_status(p)));
   };
   EXPECT_EQ(state(PointStatus::Ok), "ok");
   EXPECT_EQ(state(PointStatus::NoCorona), "no corona");
