@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "driver/ionbelt.h"
 #include "model/exit_status.h"
@@ -53,5 +54,7 @@ int main() {
     return fatal(e.what());
   } catch (const std::bad_alloc&) {
     return fatal("out of memory");
+  } catch (const std::exception& e) {
+    return fatal((std::string("unexpected failure: ") + e.what()).c_str());
   }
 }

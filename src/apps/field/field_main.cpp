@@ -8,9 +8,12 @@
 #include <iostream>
 
 #include "apps/field/field_run.h"
+#include "apps/main_guard.h"
 #include "model/exit_status.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   CLI::App app{
       "Solves the 2-D ion flow of both polarities (Poisson and ion transport on a finite-element\n"
       "mesh, with recombination and wind) under the line of a case file; prints the ground\n"
@@ -61,4 +64,10 @@ int main(int argc, char** argv) {
     std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return ionbelt::guarded_main("ionbelt-field", [&] { return run(argc, argv); });
 }

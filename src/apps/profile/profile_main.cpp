@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/main_guard.h"
 #include "apps/profile/profile_run.h"
 #include "input/free_form.h"
 #include "model/exit_status.h"
@@ -60,9 +61,7 @@ bool parse_pair(const std::string& text, std::optional<double>& first,
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{
       "Runs ionbelt cases non-interactively: exports the per-point results and checks the\n"
       "ground field and ion current density against limits. SKYRUN.OUT is not written."};
@@ -155,4 +154,10 @@ int main(int argc, char** argv) {
   options.settings.max_steps = max_steps;
   options.settings.threads = ionbelt::Threads(ionbelt::hardware_threads());
   return ionbelt::run_profile(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return ionbelt::guarded_main("ionbelt-profile", [&] { return run(argc, argv); });
 }
