@@ -1,0 +1,50 @@
+// The geometry a line-charge model can represent; see case_geometry.h.
+#include "checks/case_geometry.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "driver/compute.h"
+
+namespace ionbelt {
+namespace {
+
+std::string metres(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.3g m", v);
+  return text;
+}
+
+std::string bundle(const AREA& a, int i) {
+  const std::string name = a.BNAME(i).trimmed();
+  return std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
+}
+
+}  // namespace
+
+std::vector<std::string> geometry_problems(const AREA& read) {
+  const Electrostatics e = case_electrostatics(read);  // metres, with DEQ
+  const AREA& m = e.metric;
+  std::vector<std::string> problems;
+  for (int i = 1; i <= m.NB; ++i) {
+    const double radius = 0.5 * D(m.DEQ(i));
+    if (!(D(m.YB(i)) > radius)) {
+      problems.push_back("bundle " + bundle(read, i) + " reaches the ground: its centre is " +
+                         metres(D(m.YB(i))) + " high, its equivalent radius " + metres(radius));
+    }
+  }
+  for (int i = 1; i <= m.NB; ++i) {
+    for (int j = i + 1; j <= m.NB; ++j) {
+      const double apart = std::hypot(D(m.XB(i)) - D(m.XB(j)), D(m.YB(i)) - D(m.YB(j)));
+      const double radii = 0.5 * (D(m.DEQ(i)) + D(m.DEQ(j)));
+      if (!(apart > radii)) {
+        problems.push_back("bundles " + bundle(read, i) + " and " + bundle(read, j) +
+                           " overlap: their centres are " + metres(apart) +
+                           " apart, their equivalent radii add up to " + metres(radii));
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace ionbelt

@@ -1,0 +1,114 @@
+// The shared checks: option values refused with one message form whatever
+// the surface names them, ground rows, and the geometry a line-charge model
+// can represent (cylinders clear of each other and of the ground; a charge of
+// the sign opposite to its voltage is not a fault by itself).
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checks/case_geometry.h"
+#include "checks/option_checks.h"
+#include "input/case_reader.h"
+
+namespace ionbelt {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(OptionChecks, EachValueIsAcceptedOrRefusedWithItsRule) {
+  struct Case {
+    std::string got, expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {check_limit("--max-field", 25, "kV/m"), ""},
+      {check_limit("--max-field", -3, "kV/m"), "--max-field must be a positive number [kV/m], not -3"},
+      {check_limit("max_field", kNaN, "kV/m"), "max_field must be a positive number [kV/m], not nan"},
+      {check_limit("max_current", kInf, "nA/m2"), "max_current must be a positive number [nA/m2], not inf"},
+      {check_onset_gradient("--onset", 15), ""},
+      {check_onset_gradient("--onset", -5), "--onset must be above 0 and at most 1000 [kV/cm], not -5"},
+      {check_onset_gradient("onset_positive", kNaN), "onset_positive must be above 0 and at most 1000 [kV/cm], not nan"},
+      {check_surface_factor("--peek", 2), ""},
+      {check_surface_factor("peek_positive", kNaN), "peek_positive must be above 0 and at most 2, not nan"},
+      {check_air_density("air_density", 0), "air_density must be above 0 and at most 2, not 0"},
+      {check_altitude("--altitude", 10000), ""},
+      {check_altitude("altitude", 20000), "altitude must be between -500 and 10000 [m], not 20000"},
+      {check_altitude("altitude", 1e9), "altitude must be between -500 and 10000 [m], not 1000000000"},
+      {check_row_edge("row_edge", -5), "row_edge must be a distance of 0 or more, not -5"},
+      {check_row_edge("row_edge", 0), ""},
+      {check_max_steps("max_steps", 0), "max_steps must be a whole number from 1 to 10000000, not 0"},
+      {check_max_steps("max_steps", -1), "max_steps must be a whole number from 1 to 10000000, not -1"},
+      {check_max_steps("max_steps", 2.5), "max_steps must be a whole number from 1 to 10000000, not 2.5"},
+      {check_max_steps("--max-steps", 10000000), ""},
+      {check_threads("threads", 0), "threads must be a whole number from 1 to 256, not 0"},
+      {check_factor("mobility", -1), "mobility must be a positive factor, not -1"},
+      {check_finite("--wind", kNaN), "--wind must be a finite number, not nan"},
+      {check_wind("--wind", 1e9), "--wind must be between -100 and 100 [m/s], not 1000000000"},
+      {check_wind("--wind", -100), ""},
+      {check_recombination("--recombination", kInf), "--recombination must be between 0 and 1e-09 [m3/s], not inf"},
+      {check_mesh_scale("--mesh-scale", 0.05), ""},
+      {check_mesh_scale("--mesh-scale", 0.04), "--mesh-scale must be between 0.05 and 10, not 0.04"},
+      {check_far_factor("--far-factor", 0.1), "--far-factor must be between 0.5 and 20, not 0.1"},
+      {check_tolerance("--tolerance", 10), "--tolerance must be between 1e-10 and 0.01, not 10"},
+      {check_ground_row("ground", 0, 10, 0), "ground: STEP 0 does not lead from 0 to 10"},
+      {check_ground_row("ground", 0, 10, -1), "ground: STEP -1 does not lead from 0 to 10"},
+      {check_ground_row("ground", 10, 0, 1), "ground: STEP 1 does not lead from 10 to 0"},
+      {check_ground_row("ground", 0, kInf, 1), "ground needs three finite numbers FROM:TO:STEP, not 0:inf:1"},
+      {check_ground_row("ground", -1e6, 1e6, 0.001), "ground gives more than 100000 points"},
+      {check_ground_row("--ground", 5, 5, 0), ""},
+      {check_ground_row("--ground", -50, 49, 0.001), ""},
+      {check_ground_row("--ground", -50, 50, 0.001), "--ground gives more than 100000 points"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got, c.expected);
+  }
+}
+
+AREA read(const std::string& bundles) {
+  std::istringstream in("T1\nT2\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n" + bundles);
+  const CaseReading r = read_case(in);
+  EXPECT_EQ(r.IERR, 0) << bundles;
+  return r.area;
+}
+
+TEST(CaseGeometry, OverlappingOrGroundedCylindersAreFaultsOnePerFault) {
+  struct Case {
+    const char* what;
+    std::string bundles;
+    std::vector<std::string> problems;
+  };
+  // 4 x 30.5 mm at 45.7 cm: equivalent diameter 0.426 m.
+  const Case cases[] = {
+      {"the example bipole", "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n", {}},
+      {"poles 2 mm apart",
+       "POS -0.001 15 4 30.5 45.7 500\nNEG 0.001 15 4 30.5 45.7 -500\n",
+       {"bundles 1 (POS) and 2 (NEG) overlap: their centres are 0.002 m apart, their "
+        "equivalent radii add up to 0.426 m"}},
+      {"a bundle reaching into the ground",
+       "POS -6 0.1 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its equivalent radius "
+        "0.213 m"}},
+      {"three bundles, two faults",
+       "A 0 0.01 1 30 0 100\nB 0 10 1 30 0 100\nC 0.02 10 1 30 0 -100\n",
+       {"bundle 1 (A) reaches the ground: its centre is 0.01 m high, its equivalent radius 0.015 m",
+        "bundles 2 (B) and 3 (C) overlap: their centres are 0.02 m apart, their equivalent radii "
+        "add up to 0.03 m"}},
+      // A -111.5 kV bundle beside -1043.5 and -945.5 kV bundles carries a
+      // positive charge: a real corridor, not a fault.
+      {"a charge opposite to its voltage",
+       "A -10 20 4 30.5 45.7 -1043.5\nB 0 20 4 30.5 45.7 -111.5\nC 10 20 4 30.5 45.7 -945.5\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(geometry_problems(read(c.bundles)), c.problems);
+  }
+}
+
+}  // namespace
+}  // namespace ionbelt
