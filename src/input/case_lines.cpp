@@ -32,9 +32,15 @@ ReadStatus CaseLines::next(std::string& line) {
         break;
       }
       if (line.size() == keep) {
-        // Skip the rest of the line without storing it.
-        in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         too_long = true;
+        if (long_line_ == LongLine::Fail) {
+          // A read failure at once: the rest of the line is not read at
+          // all, so a source without line ends (/dev/zero) cannot hold the
+          // reader.
+          break;
+        }
+        // Skip the rest of the console line without storing it.
+        in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         break;
       }
       line.push_back(traits::to_char_type(c));

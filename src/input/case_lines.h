@@ -1,8 +1,10 @@
 // Line source over a text stream: lines end with LF or CR LF (a CR is dropped
 // only directly before the LF or at the very end of the stream); a last line
 // without a line end still counts. Tells end of input apart from a read failure.
-// A line is kept up to kMaxLineBytes; the rest of a longer line is skipped
-// without being stored, so a huge line costs no memory.
+// A line is kept up to kMaxLineBytes. A longer case-file line is a read
+// failure as soon as it passes the limit (nothing more is read); the rest of
+// a longer console line is skipped without being stored. Either way a huge
+// line costs no memory.
 #pragma once
 
 #include <cstddef>
