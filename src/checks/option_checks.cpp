@@ -125,6 +125,13 @@ std::string check_threads(const std::string& name, double value) {
   return refused(name, "a whole number from 1 to " + std::to_string(kMaxThreads), value);
 }
 
+std::string check_accuracy(const std::string& name, double value) {
+  if (value > 0.0 && value <= kMaxAccuracyPct) {
+    return "";
+  }
+  return refused(name, "a percentage above 0 and at most " + value_text(kMaxAccuracyPct), value);
+}
+
 std::string check_factor(const std::string& name, double value) {
   if (std::isfinite(value) && value > 0.0) {
     return "";

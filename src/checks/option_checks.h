@@ -36,6 +36,10 @@ std::string check_row_edge(const std::string& name, double value);
 std::string check_max_steps(const std::string& name, double value);
 // Threads: a whole number from 1 to kMaxThreads.
 std::string check_threads(const std::string& name, double value);
+// A requested accuracy [%] of the accuracy control: above 0 and at most
+// kMaxAccuracyPct.
+constexpr double kMaxAccuracyPct = 100.0;
+std::string check_accuracy(const std::string& name, double value);
 // A factor on a case's values (voltages, mobilities): positive and finite.
 std::string check_factor(const std::string& name, double value);
 // A finite number (a raise, a spread factor, a wind).

@@ -82,7 +82,8 @@ Json settings(const CaseRun& run) {
           {"weather",
            {{"onset", {{"positive", opt(w.onset_pos)}, {"negative", opt(w.onset_neg)}}},
             {"peek_surface_factor", {{"positive", opt(w.peek_pos)}, {"negative", opt(w.peek_neg)}}},
-            {"air_density", opt(w.air_density)},
+            {"air_density", opt(air_density(w))},
+            {"altitude_m", opt(w.altitude)},
             {"saturated", w.saturated}}},
           {"row_edge", opt(run.settings.row_edge)}};
 }

@@ -52,8 +52,8 @@ std::string weather_source(const Weather& w) {
   } else {
     text = "the case's";
   }
-  if (w.air_density) {
-    text += ", air density " + fixed(*w.air_density, 0, 3);
+  if (const std::optional<double> density = air_density(w)) {
+    text += ", air density " + fixed(*density, 0, 3);
   }
   return text;
 }
@@ -110,7 +110,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     }
     const CaseRun& run = *c.run;
     const Weather& w = run.settings.weather;
-    if (w.onset_pos || w.onset_neg || w.peek_pos || w.air_density || w.saturated) {
+    if (w.onset_pos || w.onset_neg || w.peek_pos || air_density(w) || w.saturated) {
       out << run.path << ": onset gradients " << fixed(D(run.result.area.EONP) / 1000.0, 0, 2)
           << " kV/cm positive, " << fixed(D(run.result.area.EONN) / 1000.0, 0, 2)
           << " kV/cm negative (" << weather_source(w) << ")\n";

@@ -34,10 +34,11 @@ ReadStatus CaseLines::next(std::string& line) {
       if (line.size() == keep) {
         too_long = true;
         if (long_line_ == LongLine::Fail) {
-          // A read failure at once: the rest of the line is not read at
-          // all, so a source without line ends (/dev/zero) cannot hold the
-          // reader.
-          break;
+          // A read failure at once, and for good: the rest of the line is
+          // not read at all, so a source without line ends (/dev/zero)
+          // cannot hold the reader.
+          in_.setstate(std::ios::badbit);
+          return ReadStatus::Fail;
         }
         // Skip the rest of the console line without storing it.
         in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
@@ -56,6 +57,7 @@ ReadStatus CaseLines::next(std::string& line) {
   }
   if (too_long || line.size() > kMaxLineBytes) {
     if (long_line_ == LongLine::Fail) {
+      in_.setstate(std::ios::badbit);  // nothing after it is read
       return ReadStatus::Fail;
     }
     line.resize(kMaxLineBytes);

@@ -37,6 +37,16 @@ double peek_onset(double m, double d, double r_cm) {
   return 30.0 * m * d * (1.0 + 0.301 / std::sqrt(d * r_cm));
 }
 
+std::optional<double> air_density(const Weather& weather) {
+  if (weather.air_density) {
+    return weather.air_density;
+  }
+  if (weather.altitude) {
+    return air_density_at(*weather.altitude);
+  }
+  return std::nullopt;
+}
+
 Onsets resolve_onsets(const AREA& read, const Weather& weather) {
   Onsets result;
   if (weather.saturated) {
@@ -44,7 +54,8 @@ Onsets resolve_onsets(const AREA& read, const Weather& weather) {
     result.neg = kSaturatedOnset;
     return result;
   }
-  const double d = weather.air_density.value_or(1.0);
+  const std::optional<double> density = air_density(weather);
+  const double d = density.value_or(1.0);
   for (const bool positive : {true, false}) {
     // The radius of this polarity's energised bundles; the largest when they
     // differ (it gives the lowest onset gradient).
@@ -74,7 +85,7 @@ Onsets resolve_onsets(const AREA& read, const Weather& weather) {
     } else if (given) {
       onset = *given;
     }
-    if (!m && weather.air_density && r > 0.0) {
+    if (!m && density && r > 0.0) {
       const double base = onset.value_or(D(positive ? read.EONP : read.EONN) / 1000.0);
       onset = base * density_factor(d, r);
     }

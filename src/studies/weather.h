@@ -22,7 +22,9 @@ struct Weather {
   std::optional<double> onset_neg;
   std::optional<double> peek_pos;  // --peek M[,M_NEG]: surface factors
   std::optional<double> peek_neg;
-  std::optional<double> air_density;  // --air-density D, or from --altitude
+  std::optional<double> air_density;  // --air-density D
+  std::optional<double> altitude;     // --altitude H [m]: without --air-density, the density of
+                                      // the standard atmosphere there
   bool saturated = false;             // --saturated
 };
 
@@ -49,5 +51,8 @@ struct Onsets {
 // Without --peek, an air density scales the case's (or --onset's) gradients by
 // Peek's density factor d (1 + 0.301 / sqrt(d r)) / (1 + 0.301 / sqrt(r)).
 Onsets resolve_onsets(const AREA& read, const Weather& weather);
+
+// The relative air density of the weather: given, or at its altitude, or 1.
+std::optional<double> air_density(const Weather& weather);
 
 }  // namespace ionbelt

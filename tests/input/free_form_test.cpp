@@ -153,6 +153,9 @@ TEST(CaseLinesTest, LineEndsAndCarriageReturns) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b\rc", "\r", "last"}));
 }
 
+// A case-file line past the limit is a read failure at once and nothing more
+// is read (a source without line ends cannot hold the reader); a console line
+// is cut and the rest of it skipped.
 TEST(CaseLinesTest, LongLinesFailOrAreCutAndTheRestIsSkipped) {
   // Lines of the limit and one byte more, each followed by a short line.
   const std::string limit(kMaxLineBytes, 'x');
@@ -177,9 +180,11 @@ TEST(CaseLinesTest, LongLinesFailOrAreCutAndTheRestIsSkipped) {
     CaseLines lines(in, c.mode);
     std::string line;
     EXPECT_EQ(lines.next(line), c.status);
-    if (c.status == ReadStatus::Ok) {
-      EXPECT_EQ(line, limit.substr(0, c.kept));
+    if (c.status == ReadStatus::Fail) {
+      EXPECT_EQ(lines.next(line), ReadStatus::Fail);
+      continue;
     }
+    EXPECT_EQ(line, limit.substr(0, c.kept));
     EXPECT_EQ(lines.next(line), ReadStatus::Ok);
     EXPECT_EQ(line, "next");
     EXPECT_EQ(lines.next(line), ReadStatus::Eof);
@@ -189,7 +194,7 @@ TEST(CaseLinesTest, LongLinesFailOrAreCutAndTheRestIsSkipped) {
   CaseLines lines(in);
   std::string line;
   EXPECT_EQ(lines.next(line), ReadStatus::Fail);
-  EXPECT_EQ(lines.next(line), ReadStatus::Eof);
+  EXPECT_EQ(lines.next(line), ReadStatus::Fail);
 }
 
 }  // namespace

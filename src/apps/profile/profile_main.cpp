@@ -18,15 +18,6 @@
 
 namespace {
 
-// A limit must be a positive, finite number.
-const auto kLimit = CLI::Validator(
-    [](std::string& text) {
-      double value = 0.0;
-      const bool ok = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0;
-      return ok ? std::string() : "must be a positive number, not " + text;
-    },
-    "POSITIVE");
-
 // FROM:TO:STEP, three numbers as a case file writes them.
 bool parse_ground(const std::string& text, ionbelt::GroundSpec& spec) {
   std::vector<float> values;
@@ -79,12 +70,10 @@ int run(int argc, char** argv) {
   app.add_option("--svg", options.svg, "write the lateral profile plot as SVG (one CASE only)")
       ->type_name("FILE");
   app.add_option("--max-field", options.limits.max_field, "limit on |enhanced ground field| [kV/m]")
-      ->type_name("KV_PER_M")
-      ->check(kLimit);
+      ->type_name("KV_PER_M");
   app.add_option("--max-current", options.limits.max_current,
                  "limit on |ground ion current density| [nA/m2]")
-      ->type_name("NA_PER_M2")
-      ->check(kLimit);
+      ->type_name("NA_PER_M2");
   app.add_flag("--clearance", options.clearance,
                "find the smallest uniform raise of all bundles (to 0.01 m, at most 100 m) "
                "for which the limits hold; with --csv, --json or --svg they show the raised case");
@@ -113,7 +102,7 @@ int run(int argc, char** argv) {
   app.add_option("--air-density", options.settings.weather.air_density,
                  "relative air density for the onset gradients (1 at sea level and 20 C)")
       ->type_name("D");
-  app.add_option("--altitude", options.altitude,
+  app.add_option("--altitude", options.settings.weather.altitude,
                  "altitude [m]: the air density of the standard atmosphere at 20 C")
       ->type_name("H");
   app.add_flag("--saturated", options.settings.weather.saturated,

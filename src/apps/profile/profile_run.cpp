@@ -19,6 +19,7 @@
 #include "parallel/thread_pool.h"
 #include "studies/accuracy.h"
 #include "studies/clearance.h"
+#include "studies/run_checks.h"
 
 namespace ionbelt {
 namespace {
@@ -58,57 +59,7 @@ std::string usage_error(const ProfileOptions& o) {
   if ((o.sweep || o.accuracy) && o.cases.size() != 1) {
     return "--sweep and --accuracy take exactly one CASE";
   }
-  if (o.accuracy && !(*o.accuracy > 0.0 && *o.accuracy <= 100.0)) {
-    return "--accuracy must be a percentage above 0";
-  }
-  const Weather& w = o.settings.weather;
-  const auto positive = [](const std::optional<double>& v) {
-    return !v || (*v > 0.0 && std::isfinite(*v));
-  };
-  if (!positive(w.onset_pos) || !positive(w.onset_neg)) {
-    return "--onset gradients must be positive numbers [kV/cm]";
-  }
-  if (!positive(w.peek_pos) || !positive(w.peek_neg) || w.peek_pos.value_or(1.0) > 2.0 ||
-      w.peek_neg.value_or(1.0) > 2.0) {
-    return "--peek surface factors must lie above 0 and at most 2";
-  }
-  if (w.air_density && o.altitude) {
-    return "give --air-density or --altitude, not both";
-  }
-  if (!positive(w.air_density) || w.air_density.value_or(1.0) > 2.0) {
-    return "--air-density must lie above 0 and at most 2";
-  }
-  if (o.altitude && !(*o.altitude >= -500.0 && *o.altitude <= 10000.0)) {
-    return "--altitude must lie between -500 and 10000 m";
-  }
-  if (w.saturated && (w.onset_pos || w.peek_pos || w.air_density || o.altitude)) {
-    return "--saturated sets the onset gradients: it takes no --onset, --peek, --air-density "
-           "or --altitude";
-  }
-  if (o.settings.row_edge &&
-      !(std::isfinite(*o.settings.row_edge) && *o.settings.row_edge >= 0.0)) {
-    return "--row-edge needs a distance of 0 or more";
-  }
-  if (o.settings.max_steps &&
-      (*o.settings.max_steps < 1 || *o.settings.max_steps > kMaxStepsCeiling)) {
-    return "--max-steps must lie between 1 and " + std::to_string(kMaxStepsCeiling);
-  }
-  if (o.settings.ground) {
-    const GroundSpec& g = *o.settings.ground;
-    if (!std::isfinite(g.from) || !std::isfinite(g.to) || !std::isfinite(g.step)) {
-      return "--ground needs finite numbers FROM:TO:STEP";
-    }
-    if (g.to != g.from) {
-      if (g.step == 0.0f || (g.to > g.from) != (g.step > 0.0f)) {
-        return "--ground: STEP must lead from FROM to TO";
-      }
-      const double count = std::floor((D(g.to) - D(g.from)) / D(g.step)) + 1.0;
-      if (count > D(kMaxGroundPoints)) {
-        return "--ground gives more than " + std::to_string(kMaxGroundPoints) + " points";
-      }
-    }
-  }
-  return "";
+  return check_run_options(o.settings, o.limits, o.accuracy, Surface::CommandLine);
 }
 
 }  // namespace
@@ -126,9 +77,6 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
   RunSettings settings = options.settings;
   if (count > 1) {
     settings.threads = Threads(1, false);
-  }
-  if (options.altitude) {
-    settings.weather.air_density = air_density_at(*options.altitude);
   }
   std::vector<CaseRun> runs(count);
   std::vector<std::unique_ptr<Clearance>> clearances(count);

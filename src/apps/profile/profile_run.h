@@ -15,8 +15,6 @@
 
 namespace ionbelt {
 
-constexpr std::size_t kMaxGroundPoints = 100000;  // largest ground row of --ground
-
 struct ProfileOptions {
   std::vector<std::string> cases;
   std::optional<std::string> csv;  // output paths; "-" is standard output
@@ -26,7 +24,6 @@ struct ProfileOptions {
   bool clearance = false;
   std::optional<SweepSpec> sweep;  // --sweep NAME=FROM:TO:STEP
   std::optional<double> accuracy;  // --accuracy PCT
-  std::optional<double> altitude;  // --altitude H [m]: sets the air density
   RunSettings settings;            // threads, step limit, ground row, weather, row edge
 };
 
