@@ -5,6 +5,7 @@
 #include <string>
 
 #include "studies/design_check.h"
+#include "studies/point_columns.h"
 
 namespace ionbelt {
 namespace {
@@ -20,9 +21,11 @@ std::string g9(real value) {
 void write_csv(const CaseRun& run, std::ostream& csv) {
   // Ground positions in metres, and for an English case also in feet.
   const bool english = run.read.IUNIT != 2;
-  csv << (english ? "x [ft],x [m]," : "x [m],")
-      << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,CURB [A/m2],"
-      << "RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm]"
+  csv << (english ? "x [ft],x [m]," : "x [m],");
+  for (const PointColumn& c : point_columns()) {
+    csv << c.name << (*c.unit != '\0' ? std::string(" [") + c.unit + "]" : "") << ',';
+  }
+  csv << "status,onset+ [kV/cm],onset- [kV/cm]"
       << (run.error_pct.empty() ? "" : ",error estimate [%]") << '\n';
   // The onset gradients the run used (the case's, or a study's), as read.
   const std::string onsets = g9(store(D(run.result.area.EONP) / 1000.0)) + ',' +
@@ -33,9 +36,15 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
     if (english) {
       csv << g9(p.x) << ',';
     }
-    csv << g9(p.x_m) << ',' << g9(p.ENOM) << ',' << g9(p.EENH) << ',' << g9(p.CURG) << ',' << p.IONG
-        << ',' << g9(p.TTR) << ',' << p.IBND << ',' << g9(p.CURB) << ',' << g9(p.RHOB) << ','
-        << status_name(states[i]) << ',' << onsets;
+    csv << g9(p.x_m) << ',';
+    for (const PointColumn& c : point_columns()) {
+      if (c.integer) {
+        csv << c.count(p) << ',';
+      } else {
+        csv << g9(c.value(p)) << ',';
+      }
+    }
+    csv << status_name(states[i]) << ',' << onsets;
     if (!run.error_pct.empty()) {
       csv << ',' << (run.error_pct[i] >= 0.0 ? g9(store(run.error_pct[i])) : std::string());
     }

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "studies/point_columns.h"
+
 namespace ionbelt {
 namespace {
 
@@ -104,17 +106,16 @@ Json bundle_results(const CaseRun& run) {
 }
 
 Json point_json(const PointResult& p, PointStatus state) {
-  return {{"x", num(p.x)},
-          {"x_m", num(p.x_m)},
-          {"ENOM_kv_per_m", num(p.ENOM)},
-          {"EENH_kv_per_m", num(p.EENH)},
-          {"CURG_na_per_m2", num(p.CURG)},
-          {"IONG_ions_per_cm3", p.IONG},
-          {"TTR_s", num(p.TTR)},
-          {"IBND", p.IBND},
-          {"CURB_a_per_m2", num(p.CURB)},
-          {"RHOB_c_per_m3", num(p.RHOB)},
-          {"status", status_name(state)}};
+  Json point = {{"x", num(p.x)}, {"x_m", num(p.x_m)}};
+  for (const PointColumn& c : point_columns()) {
+    if (c.integer) {
+      point[c.json] = c.count(p);
+    } else {
+      point[c.json] = num(c.value(p));
+    }
+  }
+  point["status"] = status_name(state);
+  return point;
 }
 
 Json point_results(const CaseRun& run) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "checks/case_geometry.h"
 #include "driver/units.h"
 #include "electro/surface_gradient.h"
 #include "input/case_file.h"
@@ -93,6 +94,14 @@ CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
     run.messages.push_back(m.text);
   }
   if (reading.IERR != 0) {
+    run.outcome = CaseOutcome::Refused;
+    return run;
+  }
+  // Bundles that overlap or reach the ground: no line-charge result means
+  // anything there (the program itself still reports such a case).
+  const std::vector<std::string> problems = geometry_problems(reading.area);
+  if (!problems.empty()) {
+    run.messages.insert(run.messages.end(), problems.begin(), problems.end());
     run.outcome = CaseOutcome::Refused;
     return run;
   }

@@ -61,7 +61,9 @@ struct CaseRun {
   std::vector<double> error_pct;      // per point: estimated error of an accuracy run [%]
 };
 
-// Reads, checks and computes the case in `path`.
+// Reads, checks and computes the case in `path`. A case whose bundles'
+// equivalent cylinders overlap or reach the ground is refused, with one
+// message per fault after the reader's.
 CaseRun run_case_file(const std::string& path, const RunSettings& settings = {});
 
 // The same for a case read from `in`; `name` stands for the file in messages.

@@ -209,6 +209,21 @@ TEST_F(ProfileRun, OutputPathsThatWouldLoseDataAreRefused) {
   }
 }
 
+TEST_F(ProfileRun, BundlesThatOverlapOrReachTheGroundAreRefused) {
+  const std::string close =
+      bipole("close.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS 5.999 15 4 30.5 45.7 500");
+  const std::string low =
+      bipole("low.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS -6 0.1 4 30.5 45.7 500");
+  const RunResult r = run(with({close, low}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, close +
+                       ": bundles 1 (POS) and 2 (NEG) overlap: their centres are 0.001 m apart, "
+                       "their equivalent radii add up to 0.426 m\n" +
+                       low +
+                       ": bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its "
+                       "equivalent radius 0.213 m\n");
+}
+
 TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
   ProfileOptions o = with({example("bipole.dat")});
   o.csv = "-";
