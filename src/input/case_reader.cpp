@@ -350,6 +350,20 @@ class ValuesReader : public CaseChecks {
   const CaseValues& v_;
 };
 
+// The bundle checks on a case already in AREA.
+class BundleChecks : public CaseChecks {
+ public:
+  explicit BundleChecks(CaseReading& reading) : CaseChecks(reading) {}
+  bool check() {
+    for (int L = 1; L <= area_.NB; ++L) {
+      if (!bundle_valid(L)) {
+        return false;
+      }
+    }
+    return distinct_bundles();
+  }
+};
+
 }  // namespace
 
 CaseReading read_case(std::istream& in) {
@@ -366,6 +380,13 @@ CaseReading read_case_values(const CaseValues& values) {
     reading.IERR = 1;
   }
   return reading;
+}
+
+std::vector<CaseMessage> check_bundles(const AREA& area) {
+  CaseReading reading;
+  reading.area = area;
+  BundleChecks(reading).check();
+  return reading.messages;
 }
 
 void write_messages(const CaseReading& reading, std::ostream& console, std::ostream& report) {

@@ -58,6 +58,11 @@ struct CaseValues {
 // name with a line break (which a case file cannot hold) is refused.
 CaseReading read_case_values(const CaseValues& values);
 
+// The reader's checks of the bundles of a case already in AREA (as after an
+// edit): each bundle's values in order, up to the first bundle refused, then
+// bundles at one place. Empty when the bundles pass.
+std::vector<CaseMessage> check_bundles(const AREA& area);
+
 // Writes the messages as a run shows them: each as one blank and its text, on
 // `console` with a line feed or in `report` with CR LF.
 void write_messages(const CaseReading& reading, std::ostream& console, std::ostream& report);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "checks/case_geometry.h"
+#include "checks/option_checks.h"
+#include "input/case_reader.h"
 #include "input/free_form.h"
 #include "parallel/thread_pool.h"
 
@@ -112,6 +115,35 @@ std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& n
     rows[at].edge = check_edge(run, limits);
   });
   return rows;
+}
+
+std::string check_sweep(const CaseRun& base, const std::string& name,
+                        const std::vector<double>& values, Surface surface) {
+  const std::string option = (surface == Surface::CommandLine ? "--sweep " : "sweep ") + name;
+  for (const double value : values) {
+    std::string problem;
+    if (name.rfind("onset", 0) == 0) {
+      problem = check_onset_gradient(option, value);
+    } else if (name == "mobility") {
+      problem = check_factor(option, value);
+    } else {
+      problem = check_finite(option, value);
+    }
+    if (!problem.empty()) {
+      return problem;
+    }
+    const AREA edited = apply_edit(base.read, edit_for(base, name, value));
+    const std::vector<CaseMessage> refused = check_bundles(edited);
+    const std::vector<std::string> geometry =
+        refused.empty() ? geometry_problems(edited) : std::vector<std::string>{};
+    const std::string first = !refused.empty()    ? refused.front().text
+                              : !geometry.empty() ? geometry.front()
+                                                  : std::string();
+    if (!first.empty()) {
+      return option + "=" + value_text(value) + ": " + first;
+    }
+  }
+  return "";
 }
 
 bool sweep_name_known(const std::string& name) {

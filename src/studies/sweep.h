@@ -14,6 +14,7 @@
 
 #include "studies/case_run.h"
 #include "studies/design_check.h"
+#include "studies/run_checks.h"
 
 namespace ionbelt {
 
@@ -53,6 +54,15 @@ std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& n
 
 // The case `base` computed at one value of the quantity `name` (a sweep row's run).
 CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
+
+// The first problem of sweeping `name` over `values` on the case `base`, ""
+// when none: each value checked like the option it stands for (onset: an
+// onset gradient; mobility: a positive factor; kv, raise, spread: finite
+// numbers), and each edited case like a read case (the reader's bundle
+// checks, then the geometry). Messages name the sweep as `surface` does
+// ("--sweep onset", "sweep onset").
+std::string check_sweep(const CaseRun& base, const std::string& name,
+                        const std::vector<double>& values, Surface surface);
 
 // True for the names a sweep takes.
 bool sweep_name_known(const std::string& name);

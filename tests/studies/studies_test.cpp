@@ -91,6 +91,41 @@ TEST(Sweep, BadSpecificationsAreRefused) {
   EXPECT_EQ(sweep_values(spec).size(), 4u);  // 1.3 reached despite rounding
 }
 
+TEST(Sweep, EachValueIsCheckedLikeItsOptionAndEachCaseLikeARead) {
+  const CaseRun base = run_text(bipole_text());
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    Surface surface;
+    std::string problem;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"spread", {1.0, 0.0}, Surface::CommandLine,
+       "--sweep spread=0: *** WARNING:BUNDLES  1 AND  2 HAVE SAME X,Y COORDINATES ***"},
+      {"raise", {-15.0}, Surface::CommandLine,
+       "--sweep raise=-15: *** BUNDLE HEIGHT MUST BE ABOVE GROUND ***"},
+      {"raise", {-14.9}, Surface::Python,
+       "sweep raise=-14.9: bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its "
+       "equivalent radius 0.213 m"},
+      {"spread", {0.01}, Surface::Python,
+       "sweep spread=0.01: bundles 1 (POS) and 2 (NEG) overlap: their centres are 0.12 m apart, "
+       "their equivalent radii add up to 0.426 m"},
+      {"onset", {15, -5}, Surface::CommandLine,
+       "--sweep onset must be above 0 and at most 1000 [kV/cm], not -5"},
+      {"onset+", {NAN}, Surface::Python, "sweep onset+ must be above 0 and at most 1000 [kV/cm], not nan"},
+      {"mobility", {-1}, Surface::CommandLine, "--sweep mobility must be a positive factor, not -1"},
+      {"kv", {INFINITY}, Surface::Python, "sweep kv must be a finite number, not inf"},
+      {"kv", {0.0, -1.0, 2.0}, Surface::Python, ""},
+      {"spread", {0.5, 2.0}, Surface::Python, ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    EXPECT_EQ(check_sweep(base, c.name, c.values, c.surface), c.problem);
+  }
+}
+
 TEST(Weather, PeekAndTheStandardAtmosphere) {
   // E = 30 m d (1 + 0.301 / sqrt(d r)), by hand: r = 1.525 cm: 30 x 1.243745
   // = 37.312; r = 1 cm, m = 0.5, d = 0.8: 12 x (1 + 0.301 / 0.894427) = 16.038.

@@ -104,6 +104,17 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     });
   }
 
+  // Every value of a sweep is checked, and every case it makes, before any
+  // of them is computed.
+  if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
+    const std::string problem = check_sweep(runs[0], options.sweep->name,
+                                            sweep_values(*options.sweep), Surface::CommandLine);
+    if (!problem.empty()) {
+      err << "ionbelt-profile: " << problem << '\n';
+      return kExitFatal;
+    }
+  }
+
   int status = kExitRan;
   bool limits_fail = false;
   for (const CaseRun& run : runs) {
