@@ -26,15 +26,25 @@ std::vector<std::string> geometry_problems(const AREA& read) {
   const Electrostatics e = case_electrostatics(read);  // metres, with DEQ
   const AREA& m = e.metric;
   std::vector<std::string> problems;
+  std::vector<bool> sized(static_cast<std::size_t>(m.NB) + 1, true);
   for (int i = 1; i <= m.NB; ++i) {
     const double radius = 0.5 * D(m.DEQ(i));
-    if (!(D(m.YB(i)) > radius)) {
+    if (!(std::isfinite(radius) && radius > 0.0)) {
+      // A negative spacing, say: no circle passes through the subconductors.
+      sized[static_cast<std::size_t>(i)] = false;
+      problems.push_back("bundle " + bundle(read, i) +
+                         " has no equivalent diameter: its subconductors do not make a bundle "
+                         "(check their number, diameter and spacing)");
+    } else if (!(D(m.YB(i)) > radius)) {
       problems.push_back("bundle " + bundle(read, i) + " reaches the ground: its centre is " +
                          metres(D(m.YB(i))) + " high, its equivalent radius " + metres(radius));
     }
   }
   for (int i = 1; i <= m.NB; ++i) {
     for (int j = i + 1; j <= m.NB; ++j) {
+      if (!sized[static_cast<std::size_t>(i)] || !sized[static_cast<std::size_t>(j)]) {
+        continue;
+      }
       const double apart = std::hypot(D(m.XB(i)) - D(m.XB(j)), D(m.YB(i)) - D(m.YB(j)));
       const double radii = 0.5 * (D(m.DEQ(i)) + D(m.DEQ(j)));
       if (!(apart > radii)) {

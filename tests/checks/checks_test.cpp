@@ -98,6 +98,10 @@ TEST(CaseGeometry, OverlappingOrGroundedCylindersAreFaultsOnePerFault) {
        {"bundle 1 (A) reaches the ground: its centre is 0.01 m high, its equivalent radius 0.015 m",
         "bundles 2 (B) and 3 (C) overlap: their centres are 0.02 m apart, their equivalent radii "
         "add up to 0.03 m"}},
+      {"a negative spacing",
+       "POS -6 15 4 30.5 -45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) has no equivalent diameter: its subconductors do not make a bundle "
+        "(check their number, diameter and spacing)"}},
       // A -111.5 kV bundle beside -1043.5 and -945.5 kV bundles carries a
       // positive charge: a real corridor, not a fault.
       {"a charge opposite to its voltage",

@@ -73,9 +73,6 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
        2, 0, 0},
       // Just above onset (20.68 kV/cm at 500 kV): no point converges.
       {"unconverged", bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1"), 0, 60, 0},
-      // A negative spacing makes the equivalent diameter not a number.
-      {"negative spacing",
-       bipole_with("15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 -45.7 500"), 0, 0, 5},
       {"3e38 kV", bipole_with("15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"), 0,
        0, 5},
   };

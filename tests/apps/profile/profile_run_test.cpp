@@ -96,12 +96,9 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
     const char* note;
   };
   const Case cases[] = {
-      {"negative spacing",
-       bipole("neg.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 -45.7 500"),
-       "5 of 5 ground points without a result (5 not finite"},
       {"3e38 kV",
        bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"),
-       "not finite"},
+       "5 of 5 ground points without a result (5 not finite"},
       {"just above onset", bipole("near.dat", "20.6 1.5 20.6 1.8"),
        "60 of 61 ground points without a result (60 unconverged"},
   };
