@@ -33,6 +33,7 @@ std::string causes(const Extremes& e) {
   add(e.step_limited, "at the step limit");
   add(e.unconverged, "unconverged");
   add(e.not_finite, "not finite");
+  add(e.too_coarse, "at an increment too coarse for the geometry");
   return text;
 }
 
@@ -97,7 +98,9 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     if (!e.any_result) {
       out << right("no result", 17) << std::string(12, ' ');
     } else if (!e.any_corona) {
-      out << right("no corona", 17) << std::string(12, ' ');
+      // "no corona" only when no bundle is in corona; else the points that
+      // would carry a current have no result.
+      out << right(e.bundles_in_corona ? "no result" : "no corona", 17) << std::string(12, ' ');
     } else {
       out << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit;
     }

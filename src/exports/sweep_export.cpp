@@ -63,7 +63,7 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
   csv << spec.name << " [" << sweep_unit(spec, base.read) << "],max |EENH| [kV/m],at x [" << x_unit
       << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
-      << "edge current verdict,step limit,unconverged,not finite\n";
+      << "edge current verdict,step limit,unconverged,not finite,too coarse\n";
   const auto opt = [](bool has, double v) { return has ? g(v) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
@@ -72,7 +72,8 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
         << opt(r.edge.any_result, r.edge.field) << ',' << opt(r.edge.any_result, r.edge.current)
         << ',' << verdict_name(e.field_verdict) << ',' << verdict_name(e.current_verdict) << ','
         << verdict_name(r.edge.field_verdict) << ',' << verdict_name(r.edge.current_verdict) << ','
-        << e.step_limited << ',' << e.unconverged << ',' << e.not_finite << '\n';
+        << e.step_limited << ',' << e.unconverged << ',' << e.not_finite << ',' << e.too_coarse
+        << '\n';
   }
 }
 
