@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/format.h"
+
 namespace ionbelt {
 namespace {
 
@@ -91,7 +93,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     const Extremes& e = c.extremes;
     const std::string unit = padded(case_unit(c.run->read), 2);
     if (e.any_result) {
-      out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit;
+      out << fmt_real(e.field, 14, 2) << fmt_real(e.field_x, 9, 2) << ' ' << unit;
     } else {
       out << right("no result", 14) << std::string(12, ' ');
     }
@@ -102,7 +104,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       // would carry a current have no result.
       out << right(e.bundles_in_corona ? "no result" : "no corona", 17) << std::string(12, ' ');
     } else {
-      out << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit;
+      out << fmt_real(e.current, 17, 2) << fmt_real(e.current_x, 9, 2) << ' ' << unit;
     }
     out << "  " << padded(verdict_name(e.field_verdict), 8) << "  "
         << verdict_name(e.current_verdict) << '\n';
@@ -136,9 +138,10 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     if (c.accuracy != nullptr) {
       const Accuracy& a = *c.accuracy;
       out << run.path << ": increment " << fixed(a.increment, 0, 6) << ' ' << case_unit(run.read)
-          << " after " << a.halvings << " halvings, extrapolated; estimated error at most "
-          << fixed(a.largest_pct, 0, 3) << " % (" << (a.reached ? "within" : "NOT within")
-          << " the " << fixed(a.requested_pct, 0, 3) << " % asked)\n";
+          << " after " << a.halvings << (a.halvings == 1 ? " halving" : " halvings")
+          << ", extrapolated; estimated error at most " << fixed(a.largest_pct, 0, 3) << " % ("
+          << (a.reached ? "within" : "NOT within") << " the " << fixed(a.requested_pct, 0, 3)
+          << " % asked)\n";
     }
     if (run.ground_cut) {
       out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "

@@ -4,18 +4,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/format.h"
+
 namespace ionbelt {
 namespace {
 
 std::string g(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
-std::string fixed(double v, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
   return text;
 }
 
@@ -34,18 +30,18 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
   out << "  field     current   no result\n";
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
-    out << fixed(r.value, 10, 3);
+    out << fmt_real(r.value, 10, 3);
     if (e.any_result) {
-      out << fixed(e.field, 16, 2) << fixed(e.field_x, 8, 2) << ' ' << x_unit
-          << (x_unit.size() < 2 ? " " : "") << fixed(e.current, 17, 2) << fixed(e.current_x, 8, 2)
-          << ' ' << x_unit << (x_unit.size() < 2 ? " " : "");
+      out << fmt_real(e.field, 16, 2) << fmt_real(e.field_x, 8, 2) << ' ' << x_unit
+          << (x_unit.size() < 2 ? " " : "") << fmt_real(e.current, 17, 2)
+          << fmt_real(e.current_x, 8, 2) << ' ' << x_unit << (x_unit.size() < 2 ? " " : "");
     } else {
       out << "       no result" << std::string(11, ' ') << "        no result"
           << std::string(11, ' ');
     }
     if (edge) {
       const auto value = [&](double v) {
-        return r.edge.any_result ? fixed(v, 12, 2) : "           -";
+        return r.edge.any_result ? fmt_real(v, 12, 2) : "           -";
       };
       out << value(r.edge.field) << value(r.edge.current);
     }
