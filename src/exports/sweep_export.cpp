@@ -1,22 +1,11 @@
 // The exports of a sweep; see sweep_export.h.
 #include "exports/sweep_export.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "model/format.h"
 
 namespace ionbelt {
-namespace {
-
-std::string g(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
-}  // namespace
-
 void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
                        const std::vector<SweepRow>& rows, std::ostream& out) {
   const std::string unit = sweep_unit(spec, base.read);
@@ -60,16 +49,16 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
       << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
       << "edge current verdict,step limit,unconverged,not finite,too coarse\n";
-  const auto opt = [](bool has, double v) { return has ? g(v) : std::string(); };
+  const auto opt = [](bool has, double v) { return has ? fmt_g(v, 9) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
-    csv << g(r.value) << ',' << opt(e.any_result, e.field) << ',' << opt(e.any_result, e.field_x)
-        << ',' << opt(e.any_result, e.current) << ',' << opt(e.any_result, e.current_x) << ','
-        << opt(r.edge.any_result, r.edge.field) << ',' << opt(r.edge.any_result, r.edge.current)
-        << ',' << verdict_name(e.field_verdict) << ',' << verdict_name(e.current_verdict) << ','
-        << verdict_name(r.edge.field_verdict) << ',' << verdict_name(r.edge.current_verdict) << ','
-        << e.step_limited << ',' << e.unconverged << ',' << e.not_finite << ',' << e.too_coarse
-        << '\n';
+    csv << fmt_g(r.value, 9) << ',' << opt(e.any_result, e.field) << ','
+        << opt(e.any_result, e.field_x) << ',' << opt(e.any_result, e.current) << ','
+        << opt(e.any_result, e.current_x) << ',' << opt(r.edge.any_result, r.edge.field) << ','
+        << opt(r.edge.any_result, r.edge.current) << ',' << verdict_name(e.field_verdict) << ','
+        << verdict_name(e.current_verdict) << ',' << verdict_name(r.edge.field_verdict) << ','
+        << verdict_name(r.edge.current_verdict) << ',' << e.step_limited << ',' << e.unconverged
+        << ',' << e.not_finite << ',' << e.too_coarse << '\n';
   }
 }
 
