@@ -19,6 +19,10 @@
 // 0.05 m up to 6.3 m (factors of 1.15), binned by the estimate: how far the
 // two-run estimate can be trusted, whatever the request.
 //
+// --nominal: against the exact solution whose space-charge field integrates
+// to the nominal field's integral over the line instead of the voltage
+// (exact::VoltageCondition::Nominal).
+//
 // -v: one line per uncovered value.
 #include <algorithm>
 #include <cmath>
@@ -36,6 +40,8 @@
 using namespace ionbelt;
 
 namespace {
+
+exact::Options exact_options;  // the exact solution compared with
 
 struct Conductor {
   const char* what;
@@ -100,7 +106,7 @@ void compare(const Conductor& c, double increment, const Accuracy& a, bool verbo
     if (!keep(estimate)) {
       continue;
     }
-    const exact::GroundResult x = exact::one_conductor(e, p.x_m);
+    const exact::GroundResult x = exact::one_conductor(e, p.x_m, exact_options);
     const struct {
       const char* name;
       double value, truth;
@@ -202,6 +208,8 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (std::strcmp(argv[i], "--single") == 0) {
       single = true;
+    } else if (std::strcmp(argv[i], "--nominal") == 0) {
+      exact_options.voltage = exact::VoltageCondition::Nominal;
     } else {
       pcts.push_back(std::atof(argv[i]));
     }
