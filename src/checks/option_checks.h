@@ -40,7 +40,7 @@ std::string check_threads(const std::string& name, double value);
 // kMaxAccuracyPct. Two runs at increments h and h/2 give an error estimate
 // that covers the actual error only while h is fine enough for the error to
 // fall as h: against the exact one-conductor solution every estimate up to
-// 8 % did, with the actual error at most 0.35 of it (0.26 up to 5 %), and
+// 8 % in heavy corona did, with the actual error at most 0.35 of it, and
 // beyond 8 % estimates from increments near the conductor height fell to a
 // fifth of the actual error (docs/exact-one-conductor.md).
 constexpr double kMaxAccuracyPct = 5.0;
