@@ -84,6 +84,14 @@ std::string check_altitude(const std::string& name, double value) {
   return check_between(name, value, kLowestAltitude, kHighestAltitude, "m");
 }
 
+std::string check_receiver_height(const std::string& name, double value) {
+  return check_between(name, value, kHeightRange[0], kHeightRange[1], "m");
+}
+
+std::string check_frequency(const std::string& name, double value) {
+  return check_between(name, value, kFrequencyRange[0], kFrequencyRange[1], "MHz");
+}
+
 std::string check_wind(const std::string& name, double value) {
   return check_between(name, value, -kMaxWind, kMaxWind, "m/s");
 }

@@ -54,6 +54,12 @@ std::string check_finite(const std::string& name, double value);
 std::string check_between(const std::string& name, double value, double lo, double hi,
                           const char* unit);
 
+// The noise and interference profiles' settings.
+constexpr double kHeightRange[] = {0.0, 100.0};      // receiver or antenna above ground [m]
+constexpr double kFrequencyRange[] = {0.15, 30.0};  // [MHz]: the formulas' band, LF to HF
+std::string check_receiver_height(const std::string& name, double value);
+std::string check_frequency(const std::string& name, double value);
+
 // The 2-D field solver's settings.
 constexpr double kMaxWind = 100.0;          // [m/s] either way
 constexpr double kMaxRecombination = 1e-9;  // [m3/s]; air: about 2.2e-12

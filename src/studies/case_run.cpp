@@ -61,6 +61,7 @@ void compute_edited(CaseRun& run, const CaseEdit& edit) {
     options.ground = {store(-D(X)), X};
     run.edge = compute_case(area, options).points;
   }
+  run.effects = corona_effects(run);
 }
 
 void compute_raised(CaseRun& run, double raise_m) {

@@ -13,6 +13,7 @@
 #include "input/case_reader.h"
 #include "model/records.h"
 #include "studies/case_edit.h"
+#include "studies/corona_effects.h"
 #include "studies/weather.h"
 
 namespace ionbelt {
@@ -34,6 +35,7 @@ struct RunSettings {
   std::optional<GroundSpec> ground;  // replaces the case's ground row
   Weather weather;                   // onset gradients for weather and altitude
   std::optional<double> row_edge;    // X: also compute the ground points -X and +X [case unit]
+  CoronaSettings corona;             // formulas and conditions of noise and interference
   real ratio_band = 0.0005f;         // the iteration converges within 1 +/- this
   int max_passes = 100;              // passes of the iteration at most
 };
@@ -59,6 +61,7 @@ struct CaseRun {
   Computation result;                 // when Ran
   std::vector<PointResult> edge;      // the row-edge points -X and +X, when asked
   std::vector<double> error_pct;      // per point: estimated error of an accuracy run [%]
+  CoronaEffects effects;              // gradients, noise and interference of `result`
 };
 
 // Reads, checks and computes the case in `path`. A case whose bundles'

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "electro/surface_gradient.h"
 
@@ -164,17 +165,59 @@ Extremes check_points(const CaseRun& run, const std::vector<PointResult>& points
   return e;
 }
 
+// The verdict on a noise or interference level: Unknown when the case gives
+// no level (NaN).
+Verdict level_verdict(const std::optional<double>& limit, double level) {
+  if (!limit) {
+    return Verdict::NoLimit;
+  }
+  if (std::isnan(level)) {
+    return Verdict::Unknown;
+  }
+  return level > *limit ? Verdict::Exceeded : Verdict::Holds;
+}
+
+// The largest of levels at the positions x (case units); NaN if any is NaN.
+void largest_level(const std::vector<double>& levels, const std::vector<PointResult>& points,
+                   double& level, double& x) {
+  level = -std::numeric_limits<double>::infinity();
+  x = 0.0;
+  for (std::size_t i = 0; i < levels.size() && i < points.size(); ++i) {
+    if (std::isnan(levels[i])) {
+      level = levels[i];
+      return;
+    }
+    if (levels[i] > level) {
+      level = levels[i];
+      x = D(points[i].x);
+    }
+  }
+}
+
 }  // namespace
 
 Extremes check_limits(const CaseRun& run, const Limits& limits) {
-  return check_points(run, run.result.points, limits);
+  Extremes e = check_points(run, run.result.points, limits);
+  const CoronaEffects& c = run.effects;
+  largest_level(c.noise_l50, run.result.points, e.noise, e.noise_x);
+  e.ri = c.reporting.level;
+  e.ri_x = std::isnan(c.reporting.x) ? c.reporting.x : metres_in_case_unit(run.read, c.reporting.x);
+  e.noise_verdict = level_verdict(limits.max_noise, e.noise);
+  e.ri_verdict = level_verdict(limits.max_ri, e.ri);
+  return e;
 }
 
 Extremes check_edge(const CaseRun& run, const Limits& limits) {
   if (run.edge.empty()) {
     return Extremes{};  // no row edge asked: nothing to judge
   }
-  return check_points(run, run.edge, limits);
+  Extremes e = check_points(run, run.edge, limits);
+  const CoronaEffects& c = run.effects;
+  largest_level(c.edge_noise_l50, run.edge, e.noise, e.noise_x);
+  largest_level(c.edge_interference, run.edge, e.ri, e.ri_x);
+  e.noise_verdict = level_verdict(limits.max_noise, e.noise);
+  e.ri_verdict = level_verdict(limits.max_ri, e.ri);
+  return e;
 }
 
 }  // namespace ionbelt

@@ -15,6 +15,8 @@ namespace ionbelt {
 struct Limits {
   std::optional<double> max_field;    // on |EENH| [kV/m]
   std::optional<double> max_current;  // on |CURG| [nA/m2]
+  std::optional<double> max_noise{};  // on the audible noise L50 [dB(A)]
+  std::optional<double> max_ri{};     // on the radio interference [dB above 1 uV/m]
 };
 
 // The status of one point judged on its own values: the solution's status,
@@ -71,11 +73,27 @@ struct Extremes {
   Verdict current_verdict = Verdict::NoLimit;
 
   int too_coarse = 0;
+  // Audible noise and radio interference: over the ground row the largest
+  // noise L50 and the interference at the reporting point (20 m outside the
+  // positive pole); at the row edge the larger of its two points. NaN when
+  // the case gives none (see CoronaEffects::unavailable); -inf when no bundle
+  // is energised (no positive one, for the interference).
+  double noise = 0.0;   // [dB(A)]
+  double noise_x = 0.0;  // [case units]
+  double ri = 0.0;      // [dB above 1 uV/m]
+  double ri_x = 0.0;    // [case units]
+  Verdict noise_verdict = Verdict::NoLimit;
+  Verdict ri_verdict = Verdict::NoLimit;
+
   int without_result() const { return step_limited + unconverged + not_finite + too_coarse; }
   // True when no given limit is exceeded or left unconfirmed.
   bool holds() const {
-    return (field_verdict == Verdict::NoLimit || field_verdict == Verdict::Holds) &&
-           (current_verdict == Verdict::NoLimit || current_verdict == Verdict::Holds);
+    for (const Verdict v : {field_verdict, current_verdict, noise_verdict, ri_verdict}) {
+      if (v != Verdict::NoLimit && v != Verdict::Holds) {
+        return false;
+      }
+    }
+    return true;
   }
 };
 

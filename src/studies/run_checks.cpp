@@ -35,6 +35,12 @@ std::string check_run_options(const RunSettings& s, const Limits& limits,
   };
   if (limits.max_field) check(check_limit(name("max_field"), *limits.max_field, "kV/m"));
   if (limits.max_current) check(check_limit(name("max_current"), *limits.max_current, "nA/m2"));
+  if (limits.max_noise) check(check_limit(name("max_noise"), *limits.max_noise, "dB(A)"));
+  if (limits.max_ri) check(check_limit(name("max_ri"), *limits.max_ri, "dB"));
+  const CoronaSettings& c = s.corona;
+  check(check_receiver_height(name("receiver_height"), c.noise.receiver_height));
+  check(check_receiver_height(name("antenna_height"), c.interference.antenna_height));
+  check(check_frequency(name("frequency"), c.interference.frequency));
   const Weather& w = s.weather;
   if (w.onset_pos) check(check_onset_gradient(name("onset_positive"), *w.onset_pos));
   if (w.onset_neg) check(check_onset_gradient(name("onset_negative"), *w.onset_neg));

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "apps/main_guard.h"
@@ -55,10 +56,11 @@ bool parse_pair(const std::string& text, std::optional<double>& first,
 int run(int argc, char** argv) {
   CLI::App app{
       "Runs ionbelt cases non-interactively: exports the per-point results and checks the\n"
-      "ground field and ion current density against limits. SKYRUN.OUT is not written."};
+      "ground field, ion current density, audible noise and radio interference against\n"
+      "limits. SKYRUN.OUT is not written."};
   ionbelt::ProfileOptions options;
   std::optional<int> max_steps;
-  std::string ground, sweep, onset, peek;
+  std::string ground, sweep, onset, peek, noise_formula, ri_formula, season, weather_text;
   app.set_version_flag("--version", "ionbelt-profile " IONBELT_VERSION);
   app.add_option("CASE", options.cases, "case files")->required();
   app.add_option("--csv", options.csv,
@@ -108,6 +110,35 @@ int run(int argc, char** argv) {
   app.add_flag("--saturated", options.settings.weather.saturated,
                "the prospective-maximum profile: onset gradients taken small, the whole flux "
                "tube in saturated corona");
+  ionbelt::CoronaSettings& corona = options.settings.corona;
+  app.add_option("--max-noise", options.limits.max_noise,
+                 "limit on the audible noise L50 over the ground row (and at the row edge) "
+                 "[dB(A)]")
+      ->type_name("DBA");
+  app.add_option("--max-ri", options.limits.max_ri,
+                 "limit on the radio interference 20 m outside the positive pole (and at the row "
+                 "edge) [dB above 1 uV/m]")
+      ->type_name("DB");
+  app.add_option("--noise-formula", noise_formula,
+                 "audible noise formula: epri (default), bpa or criepi")
+      ->type_name("NAME");
+  app.add_option("--ri-formula", ri_formula, "radio interference formula: cigre (default) or bpa")
+      ->type_name("NAME");
+  app.add_option("--season", season,
+                 "season of the noise: summer (default, the loudest), spring, fall or winter")
+      ->type_name("NAME");
+  app.add_option("--weather", weather_text,
+                 "weather of noise and interference: fair (default, the loudest on DC) or foul")
+      ->type_name("NAME");
+  app.add_option("--receiver-height", corona.noise.receiver_height,
+                 "height of the noise receiver above each ground point [m] (default 1.5)")
+      ->type_name("H");
+  app.add_option("--antenna-height", corona.interference.antenna_height,
+                 "height of the interference antenna above each ground point [m] (default 2)")
+      ->type_name("H");
+  app.add_option("--frequency", corona.interference.frequency,
+                 "frequency of the radio interference [MHz] (default 0.5)")
+      ->type_name("MHZ");
   app.add_option("--accuracy", options.accuracy,
                  "halve the increment until Richardson's extrapolation changes no point's field "
                  "and current by more than PCT percent; report the extrapolated profile")
@@ -135,6 +166,19 @@ int run(int argc, char** argv) {
     }
     if (!peek.empty() && !parse_pair(peek, weather.peek_pos, weather.peek_neg)) {
       throw CLI::ValidationError("--peek", "needs M or M,M_NEG, not " + peek);
+    }
+    for (const auto& [option, text, choose] :
+         {std::tuple{"--noise-formula", &noise_formula, &ionbelt::choose_noise_formula},
+          std::tuple{"--ri-formula", &ri_formula, &ionbelt::choose_interference_formula},
+          std::tuple{"--season", &season, &ionbelt::choose_season},
+          std::tuple{"--weather", &weather_text, &ionbelt::choose_weather}}) {
+      if (!text->empty()) {
+        const std::string problem = choose(option, *text, corona);
+        if (!problem.empty()) {
+          std::cerr << "ionbelt-profile: " << problem << '\n';
+          return ionbelt::kExitFatal;
+        }
+      }
     }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);

@@ -49,8 +49,9 @@ std::string usage_error(const ProfileOptions& o) {
   if (!output.empty()) {
     return output;
   }
-  if (o.clearance && !o.limits.max_field && !o.limits.max_current) {
-    return "--clearance needs --max-field or --max-current";
+  if (o.clearance && !o.limits.max_field && !o.limits.max_current && !o.limits.max_noise &&
+      !o.limits.max_ri) {
+    return "--clearance needs a limit: --max-field, --max-current, --max-noise or --max-ri";
   }
   const int studies = (o.clearance ? 1 : 0) + (o.sweep ? 1 : 0) + (o.accuracy ? 1 : 0);
   if (studies > 1) {

@@ -1,0 +1,183 @@
+// The corona effects of a computed case; see corona_effects.h.
+#include "studies/corona_effects.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "corona/bundle_gradient.h"
+#include "studies/case_run.h"
+
+namespace ionbelt {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The ground positions of points [m].
+std::vector<double> metres(const std::vector<PointResult>& points) {
+  std::vector<double> x;
+  for (const PointResult& p : points) {
+    x.push_back(D(p.x_m));
+  }
+  return x;
+}
+
+}  // namespace
+
+CoronaEffects corona_effects(const CaseRun& run) {
+  CoronaEffects e;
+  const Computation& c = run.result;
+  const AREA& m = c.metric;  // metres, DIAM in mm, SPAC in cm
+  std::vector<corona::CoronaBundle> bundles;
+  for (int i = 1; i <= m.NB; ++i) {
+    const double n = D(m.NCOND(i));
+    const double r = D(m.DIAM(i)) / 2000.0;  // [m]
+    BundleGradients g;
+    g.mean = surface_gradient_kv_per_cm(run, i);
+    const bool whole = std::floor(n) == n && n >= 1.0 && n <= 1000.0;
+    if (whole) {
+      const int count = static_cast<int>(n);
+      const double R = corona::bundle_radius(count, D(m.SPAC(i)) / 100.0);
+      g.max = std::fabs(corona::max_gradient(g.mean, count, r, R));
+      bundles.push_back({D(m.XB(i)), D(m.YB(i)), count, D(m.DIAM(i)) / 10.0, g.max,
+                         m.KV(i) > 0.0f ? 1 : (m.KV(i) < 0.0f ? -1 : 0)});
+    } else {
+      g.max = kNaN;
+      e.unavailable = "bundle " + std::to_string(i) + " has " + std::to_string(n) +
+                      " subconductors, not a whole number: no noise or interference";
+    }
+    e.gradients.push_back(g);
+  }
+  const std::vector<double> x = metres(c.points);
+  const std::vector<double> edge = metres(run.edge);
+  if (!e.unavailable.empty()) {
+    e.noise_l50.assign(x.size(), kNaN);
+    e.noise_l5.assign(x.size(), kNaN);
+    e.interference.assign(x.size(), kNaN);
+    e.edge_noise_l50.assign(edge.size(), kNaN);
+    e.edge_interference.assign(edge.size(), kNaN);
+    e.reporting = {kNaN, kNaN};
+    return e;
+  }
+  corona::NoiseOptions noise = run.settings.corona.noise;
+  corona::InterferenceOptions interference = run.settings.corona.interference;
+  noise.altitude = run.settings.weather.altitude.value_or(0.0);
+  interference.altitude = noise.altitude;
+  for (const corona::NoiseLevel& level : corona::noise_profile(bundles, x, noise)) {
+    e.noise_l50.push_back(level.l50);
+    e.noise_l5.push_back(level.l5);
+  }
+  e.interference = corona::interference_profile(bundles, x, interference);
+  e.reporting = corona::interference_at_reporting_point(bundles, interference);
+  for (const corona::NoiseLevel& level : corona::noise_profile(bundles, edge, noise)) {
+    e.edge_noise_l50.push_back(level.l50);
+  }
+  e.edge_interference = corona::interference_profile(bundles, edge, interference);
+  return e;
+}
+
+namespace {
+
+// The position of `text` among `names`, -1 when it is none of them.
+int position(const std::string& text, std::initializer_list<const char*> names) {
+  int i = 0;
+  for (const char* name : names) {
+    if (text == name) {
+      return i;
+    }
+    ++i;
+  }
+  return -1;
+}
+
+std::string not_one_of(const std::string& option, const std::string& text,
+                       std::initializer_list<const char*> names) {
+  std::string list;
+  for (const char* name : names) {
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  }
+  return option + " must be one of " + list + ", not " + text;
+}
+
+}  // namespace
+
+std::string choose_noise_formula(const std::string& option, const std::string& text,
+                                 CoronaSettings& settings) {
+  const auto names = {"epri", "bpa", "criepi"};
+  const int i = position(text, names);
+  if (i < 0) {
+    return not_one_of(option, text, names);
+  }
+  settings.noise.formula = static_cast<corona::NoiseFormula>(i);
+  return "";
+}
+
+std::string choose_interference_formula(const std::string& option, const std::string& text,
+                                        CoronaSettings& settings) {
+  const auto names = {"cigre", "bpa"};
+  const int i = position(text, names);
+  if (i < 0) {
+    return not_one_of(option, text, names);
+  }
+  settings.interference.formula = static_cast<corona::InterferenceFormula>(i);
+  return "";
+}
+
+std::string choose_season(const std::string& option, const std::string& text,
+                          CoronaSettings& settings) {
+  const auto names = {"summer", "spring", "fall", "winter"};
+  const int i = position(text, names);
+  if (i < 0) {
+    return not_one_of(option, text, names);
+  }
+  settings.noise.season = static_cast<corona::Season>(i);
+  return "";
+}
+
+std::string choose_weather(const std::string& option, const std::string& text,
+                           CoronaSettings& settings) {
+  const auto names = {"fair", "foul"};
+  const int i = position(text, names);
+  if (i < 0) {
+    return not_one_of(option, text, names);
+  }
+  settings.noise.weather = static_cast<corona::Weather>(i);
+  settings.interference.weather = settings.noise.weather;
+  return "";
+}
+
+const char* noise_formula_name(corona::NoiseFormula formula) {
+  switch (formula) {
+    case corona::NoiseFormula::Bpa:
+      return "BPA";
+    case corona::NoiseFormula::Criepi:
+      return "CRIEPI";
+    case corona::NoiseFormula::Epri:
+      break;
+  }
+  return "EPRI";
+}
+
+const char* interference_formula_name(corona::InterferenceFormula formula) {
+  return formula == corona::InterferenceFormula::Bpa ? "BPA" : "CIGRE";
+}
+
+const char* season_name(corona::Season season) {
+  switch (season) {
+    case corona::Season::Spring:
+      return "spring";
+    case corona::Season::Fall:
+      return "fall";
+    case corona::Season::Winter:
+      return "winter";
+    case corona::Season::Summer:
+      break;
+  }
+  return "summer";
+}
+
+const char* weather_name(corona::Weather weather) {
+  return weather == corona::Weather::Foul ? "foul" : "fair";
+}
+
+}  // namespace ionbelt
