@@ -86,6 +86,15 @@ CaseRun run_case_stream(std::istream& in, const std::string& name, const RunSett
 
 CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
                          const RunSettings& settings) {
+  CaseRun run = prepare_case_reading(reading, name, settings);
+  if (run.outcome == CaseOutcome::Ran) {
+    compute_edited(run, run.base);
+  }
+  return run;
+}
+
+CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name,
+                             const RunSettings& settings) {
   CaseRun run;
   run.path = name;
   run.settings = settings;
@@ -112,7 +121,7 @@ CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
   run.base.onset_pos = onsets.pos;
   run.base.onset_neg = onsets.neg;
   run.notes = onsets.notes;
-  compute_edited(run, run.base);
+  run.edit = run.base;
   return run;
 }
 

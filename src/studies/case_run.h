@@ -74,6 +74,13 @@ CaseRun run_case_stream(std::istream& in, const std::string& name,
 CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
                          const RunSettings& settings = {});
 
+// Everything run_case_reading does but the computation: the reader's verdict,
+// the geometry, the step limit and the settings' onset gradients. `result`
+// and `edge` stay empty: the base of a study that computes its own runs
+// (sweep values, clearance trials), which then need no run of the case as read.
+CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name,
+                             const RunSettings& settings = {});
+
 // Computes a case already read again with `edit` (which replaces the run's
 // edit; start from run.base to keep the settings' onset gradients).
 void compute_edited(CaseRun& run, const CaseEdit& edit);
