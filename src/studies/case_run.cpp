@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include "checks/case_geometry.h"
 #include "driver/units.h"
@@ -106,9 +107,13 @@ CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name
     run.outcome = CaseOutcome::Refused;
     return run;
   }
-  // Bundles that overlap or reach the ground: no line-charge result means
-  // anything there (the program itself still reports such a case).
-  const std::vector<std::string> problems = geometry_problems(reading.area);
+  // Bundles that overlap or reach the ground, or ions that drift against the
+  // field: no result means anything there (the program itself still reports
+  // such a case).
+  std::vector<std::string> problems = geometry_problems(reading.area);
+  for (std::string& problem : mobility_problems(reading.mobility_pos, reading.mobility_neg)) {
+    problems.push_back(std::move(problem));
+  }
   if (!problems.empty()) {
     run.messages.insert(run.messages.end(), problems.begin(), problems.end());
     run.outcome = CaseOutcome::Refused;

@@ -62,8 +62,8 @@ struct CaseRun {
 };
 
 // Reads, checks and computes the case in `path`. A case whose bundles'
-// equivalent cylinders overlap or reach the ground is refused, with one
-// message per fault after the reader's.
+// equivalent cylinders overlap or reach the ground, or whose ion mobilities
+// are not above 0, is refused, with one message per fault after the reader's.
 CaseRun run_case_file(const std::string& path, const RunSettings& settings = {});
 
 // The same for a case read from `in`; `name` stands for the file in messages.
