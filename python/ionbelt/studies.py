@@ -99,7 +99,7 @@ def sweep(case: Case, name: str, values: Iterable[float], client=None, **options
         raise ValueError(f"name is one of {', '.join(SWEEP_QUANTITIES)}, not {name!r}")
     if isinstance(values, (str, bytes)):
         raise TypeError(f"values must be numbers, not {_shown(values)}")
-    values = [_number(v, f"sweep {name} values") for v in values]
+    values = [_number(v, f"sweep {name} value") for v in values]
     opts = _options(options)
     unit = ("ft" if case.units == "english" else "m") if name == "raise" else (
         "kV/cm" if name.startswith("onset") else "x")

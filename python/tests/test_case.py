@@ -8,6 +8,7 @@ import pytest
 
 import ionbelt
 from conftest import EXAMPLES, companion, companion_json
+from ionbelt.profile import column_title, point_columns
 
 
 def f32(values):
@@ -32,19 +33,32 @@ def test_read_case_equals_the_companions_reading(example):
             assert np.float32(getattr(bundle, field)) == np.float32(expected[field]), field
 
 
-def test_compute_equals_the_companions_csv(example):
+def test_every_result_column_equals_the_companions_csv_and_json(example):
     profile = ionbelt.read_case(example).compute()
-    rows = list(csv.DictReader(io.StringIO(companion("--csv", "-", example))))
-    assert len(rows) == len(profile)
-    columns = {"x_m": "x [m]", "enom": "ENOM [kV/m]", "eenh": "EENH [kV/m]",
-               "curg": "CURG [nA/m2]", "ttr": "TTR [s]", "curb": "CURB [A/m2]",
-               "rhob": "RHOB [C/m3]"}
-    for attribute, column in columns.items():
-        assert np.array_equal(getattr(profile, attribute), f32([r[column] for r in rows])), column
-    assert list(profile.iong) == [int(r["IONG [ions/cm3]"]) for r in rows]
-    assert list(profile.ibnd) == [int(r["IBND"]) for r in rows]
+    text = companion("--csv", "-", example)
+    rows = list(csv.DictReader(io.StringIO(text)))
+    points = companion_json(example)["points"]
+    assert len(rows) == len(points) == len(profile)
+    # the names user code relies on stay
+    columns = point_columns()
+    assert [c["python"] for c in columns] == [
+        "enom", "eenh", "curg", "iong", "ttr", "ibnd", "curb", "rhob"]
+    for column in columns:
+        title = column_title(column)
+        got = getattr(profile, column["python"])
+        if column["integer"]:
+            assert got.dtype == np.int32
+            assert list(got) == [int(r[title]) for r in rows] == [p[column["json"]] for p in points]
+        else:
+            assert np.array_equal(got, f32([r[title] for r in rows])), title
+            assert np.array_equal(got, f32([p[column["json"]] for p in points])), title
+    assert np.array_equal(profile.x_m, f32([r["x [m]"] for r in rows]))
     assert list(profile.status) == [r["status"] for r in rows]
+    # the DataFrame has the CSV's columns, titled and ordered alike (the CSV
+    # adds the onset gradients of the run)
     frame = profile.to_frame()
+    header = text.splitlines()[0].split(",")
+    assert list(frame.columns) == [h for h in header if not h.startswith("onset")]
     assert list(frame["EENH [kV/m]"]) == list(profile.eenh)
 
 
@@ -103,3 +117,25 @@ def test_compute_options_as_in_the_companion():
     assert np.array_equal(accurate.eenh, f32([p["EENH_kv_per_m"] for p in doc["points"]]))
     with pytest.raises(TypeError):
         case.compute(bogus=1)
+
+
+def test_ground_positions_follow_the_values_as_the_companion_generates_them(tmp_path):
+    case = ionbelt.read_case(EXAMPLES[1])
+    case.ground = (250, -250, -2.5)  # 201 positions: the row stops at 100
+    path = tmp_path / "edited.dat"
+    case.write(str(path))
+    doc = companion_json(str(path))["case"]
+    assert np.array_equal(case.ground_positions, f32(doc["ground_positions"]))
+    assert len(case.ground_positions) == 100
+
+
+def test_a_case_crosses_as_values_not_as_text(monkeypatch):
+    case = ionbelt.read_case(EXAMPLES[0])
+
+    def no_text(*args):
+        raise AssertionError("a case file text was parsed")
+
+    monkeypatch.setattr(ionbelt.case._core, "read_text", no_text)
+    assert len(case.compute(ground=(-5, 5, 5))) == 3
+    assert case.check().bundles == case.bundles
+    assert len(case.ground_positions) == 61
