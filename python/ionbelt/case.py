@@ -11,6 +11,8 @@ import dataclasses
 import math
 import numbers
 import os
+import secrets
+import stat
 import struct
 from typing import List, Optional, Sequence, Tuple
 
@@ -188,10 +190,34 @@ class Case:
         return _text(self._reading())
 
     def write(self, path) -> None:
-        """Writes the case file (readable by ``ionbelt`` and ``ionbelt-profile``)."""
-        text = self.to_text()
-        with open(path, "w", encoding="latin-1", newline="\n") as f:
-            f.write(text)
+        """Writes the case file (readable by ``ionbelt`` and ``ionbelt-profile``).
+
+        The values are checked first (CaseError, and nothing is written), then
+        the file is written whole beside its place and renamed over it: an
+        existing file is replaced or left as it was, never emptied or cut. A
+        symbolic link is followed; an existing file keeps its permissions.
+        """
+        data = self.to_text().encode("latin-1")
+        target = os.path.realpath(os.fspath(path))
+        folder, name = os.path.split(target)
+        temporary = os.path.join(folder, f".{name}.{secrets.token_hex(6)}.tmp")
+        fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+        try:
+            with os.fdopen(fd, "wb") as f:
+                f.write(data)
+                f.flush()
+                os.fsync(f.fileno())
+            try:
+                os.chmod(temporary, stat.S_IMODE(os.stat(target).st_mode))
+            except FileNotFoundError:
+                pass
+            os.replace(temporary, target)
+        except BaseException:
+            try:
+                os.unlink(temporary)
+            except FileNotFoundError:
+                pass
+            raise
 
     def check(self) -> "Case":
         """The case as the program's reader reads it (values rounded to single

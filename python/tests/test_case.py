@@ -2,6 +2,8 @@
 
 import csv
 import io
+import os
+import stat
 
 import numpy as np
 import pytest
@@ -139,3 +141,67 @@ def test_a_case_crosses_as_values_not_as_text(monkeypatch):
     assert len(case.compute(ground=(-5, 5, 5))) == 3
     assert case.check().bundles == case.bundles
     assert len(case.ground_positions) == 61
+
+
+@pytest.mark.parametrize("names", [
+    ["P 1", "N'2"], ["", 'a"b'], ["Ä,Ö", "\tX"], ["LONGNAME", "'Q'"],
+], ids=["blank and quote", "empty", "latin-1 and comma", "long and quoted"])
+def test_written_names_and_titles_read_back_as_the_values_read(tmp_path, names):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.titles = ("Tïtle, with a 'quote'  ", "X" * 80)
+    for bundle, name in zip(case.bundles, names):
+        bundle.name = name
+    path = tmp_path / "names.dat"
+    case.write(str(path))
+    back = ionbelt.read_case(str(path))
+    expected = case.check()
+    assert back.titles == expected.titles
+    assert [b.name for b in back.bundles] == [b.name for b in expected.bundles]
+    assert back.bundles == expected.bundles
+
+
+@pytest.mark.parametrize("edit, message", [
+    (lambda c: setattr(c, "increment", float("nan")), "*** ERROR IN INTEGRATION STEP ***"),
+    (lambda c: setattr(c.bundles[1], "name", "N\u20ac"),
+     "the name of bundle 2 holds '\u20ac', which a case file cannot hold (its text is Latin-1)"),
+    (lambda c: setattr(c, "titles", ("TWO\nLINES", "T2")),
+     "title 1 holds a line break, which a case file cannot hold"),
+    (lambda c: setattr(c, "ground", (-30, 30, 1, 5)),
+     "ground must be three numbers (FROM, TO, STEP), not 4: (-30, 30, 1, 5)"),
+], ids=["nan", "not latin-1", "line break", "four-value ground"])
+def test_a_refused_write_leaves_the_old_file_as_it_was(tmp_path, edit, message):
+    path = tmp_path / "case.dat"
+    path.write_bytes(b"the old case\n")
+    case = ionbelt.read_case(EXAMPLES[0])
+    edit(case)
+    with pytest.raises(ionbelt.CaseError) as caught:
+        case.write(str(path))
+    assert caught.value.messages == [message]
+    assert path.read_bytes() == b"the old case\n"
+    assert os.listdir(tmp_path) == ["case.dat"]
+
+
+def test_write_replaces_the_file_whole_and_keeps_its_permissions(tmp_path, monkeypatch):
+    path = tmp_path / "case.dat"
+    path.write_text("x" * 10000)
+    os.chmod(path, 0o640)
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.write(path)
+    assert path.read_text() == case.to_text()
+    assert stat.S_IMODE(os.stat(path).st_mode) == 0o640
+    assert os.listdir(tmp_path) == ["case.dat"]
+    # a write that fails on the way (a full disk): the old file stays whole
+    def full(fd):
+        raise OSError(28, "No space left on device")
+
+    monkeypatch.setattr(ionbelt.case.os, "fsync", full)
+    case.titles = ("CHANGED", "T2")
+    with pytest.raises(OSError):
+        case.write(path)
+    assert path.read_text() != case.to_text()
+    assert os.listdir(tmp_path) == ["case.dat"]
+    # a place that cannot take the file: the error, and nothing left behind
+    for bad in (tmp_path, tmp_path / "missing" / "case.dat"):
+        with pytest.raises(OSError):
+            case.write(bad)
+    assert os.listdir(tmp_path) == ["case.dat"]
