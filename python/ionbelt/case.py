@@ -8,6 +8,7 @@ file), and :meth:`Case.write` is the only place that makes case-file text.
 from __future__ import annotations
 
 import dataclasses
+import decimal
 import math
 import numbers
 import os
@@ -79,13 +80,18 @@ def _single(value: float) -> float:
 
 def _float32_text(value: float) -> str:
     """The shortest decimal that reads back to the same single-precision value,
-    in the number syntax of a case file (no inf or nan)."""
+    written plainly (550, -30, 0.0001) for the magnitudes people write that way
+    and with an exponent (1.5e-7, 2e20) beyond them."""
     single = _single(value)
-    for digits in range(1, 18):
+    for digits in range(1, 10):
         text = f"{single:.{digits}g}"
         if _single(float(text)) == single:
-            return text.replace("+", "")
-    return repr(single)
+            break
+    exact = decimal.Decimal(text)
+    if exact.is_zero() or -5 <= exact.adjusted() < 15:
+        return format(exact, "f")
+    mantissa, exponent = text.split("e")
+    return f"{mantissa}e{int(exponent)}"
 
 
 def _name_text(name: str) -> str:

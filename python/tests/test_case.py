@@ -205,3 +205,21 @@ def test_write_replaces_the_file_whole_and_keeps_its_permissions(tmp_path, monke
         with pytest.raises(OSError):
             case.write(bad)
     assert os.listdir(tmp_path) == ["case.dat"]
+
+
+# The shortest decimal that reads back to the same single-precision value,
+# plainly written where people write numbers that way.
+@pytest.mark.parametrize("value, text", [
+    (550.0, "550"), (-30.0, "-30"), (1.0, "1"), (0.07, "0.07"), (16.3, "16.3"),
+    (0.0001, "0.0001"), (1 / 3, "0.33333334"), (123456789.0, "123456790"),
+    (1e-7, "1e-7"), (2.5e20, "2.5e20"), (-0.0, "-0"),
+])
+def test_write_gives_the_shortest_plain_decimal(tmp_path, value, text):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.onset_positive = value
+    path = tmp_path / "case.dat"
+    case.write(str(path))
+    assert path.read_text().splitlines()[3] == f"{text} 1.5 15 1.8"
+    back = ionbelt.read_case(str(path)).onset_positive  # the C++ reader
+    assert np.float32(back) == np.float32(value)
+    assert np.signbit(np.float32(back)) == np.signbit(np.float32(value))
