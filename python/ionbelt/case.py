@@ -32,6 +32,11 @@ class CaseError(ValueError):
         text = "; ".join(self.messages) if self.messages else "the case is refused"
         super().__init__(where + text)
 
+    def __reduce__(self):
+        # Rebuilt from its messages and path (a Dask worker's error reaches the
+        # client whole), not from the joined text.
+        return (type(self), (self.messages, self.path))
+
 
 # -- values as the library takes them -----------------------------------------
 

@@ -3,6 +3,7 @@
 import csv
 import io
 import os
+import pickle
 import stat
 
 import numpy as np
@@ -143,6 +144,24 @@ def test_a_case_crosses_as_values_not_as_text(monkeypatch):
     assert len(case.ground_positions) == 61
 
 
+# The shortest decimal that reads back to the same single-precision value,
+# plainly written where people write numbers that way.
+@pytest.mark.parametrize("value, text", [
+    (550.0, "550"), (-30.0, "-30"), (1.0, "1"), (0.07, "0.07"), (16.3, "16.3"),
+    (0.0001, "0.0001"), (1 / 3, "0.33333334"), (123456789.0, "123456790"),
+    (1e-7, "1e-7"), (2.5e20, "2.5e20"), (-0.0, "-0"),
+])
+def test_write_gives_the_shortest_plain_decimal(tmp_path, value, text):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.onset_positive = value
+    path = tmp_path / "case.dat"
+    case.write(str(path))
+    assert path.read_text().splitlines()[3] == f"{text} 1.5 15 1.8"
+    back = ionbelt.read_case(str(path)).onset_positive  # the C++ reader
+    assert np.float32(back) == np.float32(value)
+    assert np.signbit(np.float32(back)) == np.signbit(np.float32(value))
+
+
 @pytest.mark.parametrize("names", [
     ["P 1", "N'2"], ["", 'a"b'], ["Ä,Ö", "\tX"], ["LONGNAME", "'Q'"],
 ], ids=["blank and quote", "empty", "latin-1 and comma", "long and quoted"])
@@ -207,19 +226,13 @@ def test_write_replaces_the_file_whole_and_keeps_its_permissions(tmp_path, monke
     assert os.listdir(tmp_path) == ["case.dat"]
 
 
-# The shortest decimal that reads back to the same single-precision value,
-# plainly written where people write numbers that way.
-@pytest.mark.parametrize("value, text", [
-    (550.0, "550"), (-30.0, "-30"), (1.0, "1"), (0.07, "0.07"), (16.3, "16.3"),
-    (0.0001, "0.0001"), (1 / 3, "0.33333334"), (123456789.0, "123456790"),
-    (1e-7, "1e-7"), (2.5e20, "2.5e20"), (-0.0, "-0"),
-])
-def test_write_gives_the_shortest_plain_decimal(tmp_path, value, text):
+def test_a_case_error_survives_pickling():
     case = ionbelt.read_case(EXAMPLES[0])
-    case.onset_positive = value
-    path = tmp_path / "case.dat"
-    case.write(str(path))
-    assert path.read_text().splitlines()[3] == f"{text} 1.5 15 1.8"
-    back = ionbelt.read_case(str(path)).onset_positive  # the C++ reader
-    assert np.float32(back) == np.float32(value)
-    assert np.signbit(np.float32(back)) == np.signbit(np.float32(value))
+    case.bundles[0].x = 5.999
+    with pytest.raises(ionbelt.CaseError) as caught:
+        case.compute()
+    back = pickle.loads(pickle.dumps(caught.value))
+    assert type(back) is ionbelt.CaseError
+    assert back.messages == caught.value.messages and len(back.messages) == 1
+    assert back.path == case.path
+    assert str(back) == str(caught.value)
