@@ -186,8 +186,6 @@ Options options_from(const py::dict& o) {
   return r;
 }
 
-void check_options(const py::dict& options) { options_from(options); }
-
 // ---- runs ------------------------------------------------------------------
 
 void refuse_unless_ran(const CaseRun& run) {
@@ -441,7 +439,6 @@ PYBIND11_MODULE(_core, m) {
   });
   m.def("read_text", &ionbelt::read_text, "The case file text as the reader reads it.");
   m.def("read_values", &ionbelt::read_values, "A case given as values, as the reader reads it.");
-  m.def("check_options", &ionbelt::check_options, "ValueError for the first refused option.");
   m.def("check_case", &ionbelt::check_case, "The options and the case checked, not computed.");
   m.def("compute", &ionbelt::compute, "Computes a case given as values.");
   m.def("clearance", &ionbelt::clearance, "The smallest uniform raise that meets the limits.");

@@ -22,8 +22,8 @@ from ionbelt import _core
 
 class CaseError(ValueError):
     """The case cannot run; ``messages`` holds the messages of the program
-    (the reader's, then those of the companion's geometry checks), ``path``
-    the case file when there is one."""
+    (the reader's, then those of the companion's checks of the geometry and
+    the ion mobilities), ``path`` the case file when there is one."""
 
     def __init__(self, messages: Sequence[str], path: Optional[str] = None):
         self.messages = list(messages)
@@ -157,12 +157,15 @@ class Case:
         numbers as floats; wrong types raise TypeError naming the field."""
         if self.units not in ("metric", "english"):
             raise ValueError(f'units must be "metric" or "english", not {_shown(self.units)}')
-        if isinstance(self.titles, (str, bytes)) or len(self.titles) != 2:
+        if (isinstance(self.titles, (str, bytes)) or not hasattr(self.titles, "__len__")
+                or len(self.titles) != 2):
             raise TypeError(f"titles must be two lines of text, not {_shown(self.titles)}")
         try:
             ground = _three(self.ground, "ground")
         except ValueError as e:
             raise CaseError([str(e)], self.path) from None
+        if isinstance(self.bundles, (str, bytes)) or not hasattr(self.bundles, "__iter__"):
+            raise TypeError(f"bundles must be a list of Bundle, not {_shown(self.bundles)}")
         bundles = []
         for i, b in enumerate(self.bundles):
             if not isinstance(b, Bundle):

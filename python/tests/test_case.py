@@ -5,6 +5,8 @@ import io
 import os
 import pickle
 import stat
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -236,3 +238,14 @@ def test_a_case_error_survives_pickling():
     assert back.messages == caught.value.messages and len(back.messages) == 1
     assert back.path == case.path
     assert str(back) == str(caught.value)
+
+
+def test_cases_need_no_numpy(tmp_path):
+    # import, read, check and write a case with numpy and pandas unavailable
+    written = str(tmp_path / "copy.dat")
+    script = ("import sys; sys.modules['numpy'] = sys.modules['pandas'] = None\n"
+              "import ionbelt\n"
+              f"ionbelt.read_case({EXAMPLES[0]!r}).check().write({written!r})\n")
+    subprocess.run([sys.executable, "-c", script], check=True)
+    copy = ionbelt.read_case(written)
+    assert copy.to_dict() == dict(ionbelt.read_case(EXAMPLES[0]).to_dict(), path=written)
