@@ -37,7 +37,38 @@ int fatal(const char* what) {
 
 }  // namespace
 
-int main() {
+// The two arguments the program answers (it reads none for a run): usage and
+// version, on standard output, status 0; anything else is refused, status 2.
+int answer_arguments(int argc, char** argv) {
+  const std::string arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    std::cout
+        << "Usage: ionbelt\n"
+           "Computes the DC electric field and the ion flow at ground level under an HVDC\n"
+           "line. Start it without arguments in the folder where the report should go: it\n"
+           "asks for the name of the case file, reads and checks the case, and writes the\n"
+           "report SKYRUN.OUT there.\n"
+           "Exit status: 0 the case ran and the report was written; 1 the case was\n"
+           "refused; 2 a console or file failure.\n"
+           "  --help     show this text\n"
+           "  --version  show the version\n"
+           "ionbelt-profile runs cases from the command line with exports and design checks.\n";
+    return std::cout.flush() ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::cout << "ionbelt " IONBELT_VERSION "\n";
+    return std::cout.flush() ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  std::cerr << "ionbelt: the program takes no arguments besides --help and --version (it asks "
+               "for the case file); not "
+            << arg << '\n';
+  return ionbelt::kExitFatal;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    return answer_arguments(argc, argv);
+  }
   keep_open(0);
   const bool console_open = keep_open(1);
   keep_open(2);

@@ -13,7 +13,12 @@ set(stdin_file ${CASE_DIR}/stdin.txt)
 if(NOT EXISTS ${stdin_file})
   set(stdin_file /dev/null)
 endif()
-execute_process(COMMAND ${PROGRAM}
+# args.txt, when present, holds the command-line arguments, one per line.
+set(args)
+if(EXISTS ${CASE_DIR}/args.txt)
+  file(STRINGS ${CASE_DIR}/args.txt args)
+endif()
+execute_process(COMMAND ${PROGRAM} ${args}
   WORKING_DIRECTORY ${WORK_DIR}
   INPUT_FILE ${stdin_file}
   OUTPUT_FILE ${WORK_DIR}/.stdout

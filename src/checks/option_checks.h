@@ -37,8 +37,13 @@ std::string check_max_steps(const std::string& name, double value);
 // Threads: a whole number from 1 to kMaxThreads.
 std::string check_threads(const std::string& name, double value);
 // A requested accuracy [%] of the accuracy control: above 0 and at most
-// kMaxAccuracyPct.
-constexpr double kMaxAccuracyPct = 100.0;
+// kMaxAccuracyPct. Two runs at increments h and h/2 give an error estimate
+// that covers the actual error only while h is fine enough for the error to
+// fall as h: against the exact one-conductor solution every estimate up to
+// 8 % in heavy corona did, with the actual error at most 0.35 of it, and
+// beyond 8 % estimates from increments near the conductor height fell to a
+// fifth of the actual error (docs/exact-one-conductor.md).
+constexpr double kMaxAccuracyPct = 5.0;
 std::string check_accuracy(const std::string& name, double value);
 // A factor on a case's values (voltages, mobilities): positive and finite.
 std::string check_factor(const std::string& name, double value);

@@ -1,20 +1,16 @@
 // CSV export of the per-point results; see csv_export.h.
 #include "exports/csv_export.h"
 
-#include <cstdio>
 #include <string>
 
+#include "model/format.h"
 #include "studies/design_check.h"
 #include "studies/point_columns.h"
 
 namespace ionbelt {
 namespace {
 
-std::string g9(real value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", D(value));
-  return buf;
-}
+std::string g9(real value) { return fmt_g(D(value), 9); }
 
 }  // namespace
 

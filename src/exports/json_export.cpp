@@ -141,13 +141,14 @@ Json check(const Extremes& e, const Limits& limits) {
           {"max_current_na_per_m2", opt(limits.max_current)},
           {"largest_field", largest(e.field, e.field_x)},
           {"largest_current", e.any_corona ? largest(e.current, e.current_x) : Json(nullptr)},
-          {"corona", e.any_corona},
+          {"corona", e.bundles_in_corona},
           {"field_verdict", verdict_name(e.field_verdict)},
           {"current_verdict", verdict_name(e.current_verdict)},
           {"points_without_result",
            {{"step_limit", e.step_limited},
             {"unconverged", e.unconverged},
-            {"not_finite", e.not_finite}}}};
+            {"not_finite", e.not_finite},
+            {"too_coarse", e.too_coarse}}}};
 }
 
 Json clearance_json(const Clearance& c) {

@@ -5,14 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "model/format.h"
+
 namespace ionbelt {
 namespace {
-
-std::string fixed(double value, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-  return buf;
-}
 
 std::string padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
@@ -33,6 +29,7 @@ std::string causes(const Extremes& e) {
   add(e.step_limited, "at the step limit");
   add(e.unconverged, "unconverged");
   add(e.not_finite, "not finite");
+  add(e.too_coarse, "at an increment too coarse for the geometry");
   return text;
 }
 
@@ -43,9 +40,9 @@ std::string weather_source(const Weather& w) {
   }
   std::string text;
   if (w.peek_pos || w.peek_neg) {
-    text = "Peek, m = " + fixed(w.peek_pos.value_or(*w.peek_neg), 0, 2);
+    text = "Peek, m = " + fmt_decimals(w.peek_pos.value_or(*w.peek_neg), 2);
     if (w.peek_neg && w.peek_neg != w.peek_pos) {
-      text += " / " + fixed(*w.peek_neg, 0, 2);
+      text += " / " + fmt_decimals(*w.peek_neg, 2);
     }
   } else if (w.onset_pos || w.onset_neg) {
     text = "given";
@@ -53,7 +50,7 @@ std::string weather_source(const Weather& w) {
     text = "the case's";
   }
   if (const std::optional<double> density = air_density(w)) {
-    text += ", air density " + fixed(*density, 0, 3);
+    text += ", air density " + fmt_decimals(*density, 3);
   }
   return text;
 }
@@ -90,16 +87,18 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     const Extremes& e = c.extremes;
     const std::string unit = padded(case_unit(c.run->read), 2);
     if (e.any_result) {
-      out << fixed(e.field, 14, 2) << fixed(e.field_x, 9, 2) << ' ' << unit;
+      out << fmt_real(e.field, 14, 2) << fmt_real(e.field_x, 9, 2) << ' ' << unit;
     } else {
       out << right("no result", 14) << std::string(12, ' ');
     }
     if (!e.any_result) {
       out << right("no result", 17) << std::string(12, ' ');
     } else if (!e.any_corona) {
-      out << right("no corona", 17) << std::string(12, ' ');
+      // "no corona" only when no bundle is in corona; else the points that
+      // would carry a current have no result.
+      out << right(e.bundles_in_corona ? "no result" : "no corona", 17) << std::string(12, ' ');
     } else {
-      out << fixed(e.current, 17, 2) << fixed(e.current_x, 9, 2) << ' ' << unit;
+      out << fmt_real(e.current, 17, 2) << fmt_real(e.current_x, 9, 2) << ' ' << unit;
     }
     out << "  " << padded(verdict_name(e.field_verdict), 8) << "  "
         << verdict_name(e.current_verdict) << '\n';
@@ -111,8 +110,8 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     const CaseRun& run = *c.run;
     const Weather& w = run.settings.weather;
     if (w.onset_pos || w.onset_neg || w.peek_pos || air_density(w) || w.saturated) {
-      out << run.path << ": onset gradients " << fixed(D(run.result.area.EONP) / 1000.0, 0, 2)
-          << " kV/cm positive, " << fixed(D(run.result.area.EONN) / 1000.0, 0, 2)
+      out << run.path << ": onset gradients " << fmt_decimals(D(run.result.area.EONP) / 1000.0, 2)
+          << " kV/cm positive, " << fmt_decimals(D(run.result.area.EONN) / 1000.0, 2)
           << " kV/cm negative (" << weather_source(w) << ")\n";
     }
     for (const std::string& note : run.notes) {
@@ -120,22 +119,24 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     }
     if (run.settings.row_edge && run.edge.size() == 2) {
       const std::string unit = case_unit(run.read);
-      out << run.path << ": row edge at -" << fixed(*run.settings.row_edge, 0, 2) << " and +"
-          << fixed(*run.settings.row_edge, 0, 2) << ' ' << unit << ": ";
+      out << run.path << ": row edge at -" << fmt_decimals(*run.settings.row_edge, 2) << " and +"
+          << fmt_decimals(*run.settings.row_edge, 2) << ' ' << unit << ": ";
       for (std::size_t i = 0; i < 2; ++i) {
         const PointResult& p = run.edge[i];
-        out << (i == 0 ? "" : "; ") << "EENH " << fixed(p.EENH, 0, 2) << " kV/m, CURG "
-            << fixed(p.CURG, 0, 2) << " nA/m2";
+        out << (i == 0 ? "" : "; ") << "EENH " << fmt_decimals(p.EENH, 2) << " kV/m, CURG "
+            << fmt_decimals(p.CURG, 2) << " nA/m2";
       }
       out << "; field " << verdict_name(c.edge.field_verdict) << ", current "
           << verdict_name(c.edge.current_verdict) << '\n';
     }
     if (c.accuracy != nullptr) {
       const Accuracy& a = *c.accuracy;
-      out << run.path << ": increment " << fixed(a.increment, 0, 6) << ' ' << case_unit(run.read)
-          << " after " << a.halvings << " halvings, extrapolated; estimated error at most "
-          << fixed(a.largest_pct, 0, 3) << " % (" << (a.reached ? "within" : "NOT within")
-          << " the " << fixed(a.requested_pct, 0, 3) << " % asked)\n";
+      out << run.path << ": increment " << fmt_decimals(a.increment, 6) << ' '
+          << case_unit(run.read) << " after " << a.halvings
+          << (a.halvings == 1 ? " halving" : " halvings")
+          << ", extrapolated; estimated error at most " << fmt_decimals(a.largest_pct, 3) << " % ("
+          << (a.reached ? "within" : "NOT within") << " the " << fmt_decimals(a.requested_pct, 3)
+          << " % asked)\n";
     }
     if (run.ground_cut) {
       out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "
@@ -158,14 +159,15 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
         if (cl.raise_m == 0.0) {
           out << "the limits hold as the bundles stand; no raise needed\n";
         } else {
-          out << "raise every bundle by " << fixed(cl.raise_m, 0, 2) << " m to meet the limits\n";
+          out << "raise every bundle by " << fmt_decimals(cl.raise_m, 2)
+              << " m to meet the limits\n";
         }
         break;
       case Clearance::Outcome::NoneUpTo100:
         out << "no raise of the bundles up to 100 m meets the limits\n";
         break;
       case Clearance::Outcome::Unconfirmed:
-        out << "no clearance: at a raise of " << fixed(cl.raise_m, 0, 2) << " m "
+        out << "no clearance: at a raise of " << fmt_decimals(cl.raise_m, 2) << " m "
             << unconfirmed_limits(cl.trial) << " cannot be confirmed, " << cl.trial.without_result()
             << " ground points without a result (" << causes(cl.trial) << ")\n";
         break;

@@ -1,26 +1,11 @@
 // The exports of a sweep; see sweep_export.h.
 #include "exports/sweep_export.h"
 
-#include <cstdio>
 #include <limits>
 
+#include "model/format.h"
+
 namespace ionbelt {
-namespace {
-
-std::string g(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
-std::string fixed(double v, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
-  return text;
-}
-
-}  // namespace
-
 void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
                        const std::vector<SweepRow>& rows, std::ostream& out) {
   const std::string unit = sweep_unit(spec, base.read);
@@ -34,18 +19,18 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
   out << "  field     current   no result\n";
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
-    out << fixed(r.value, 10, 3);
+    out << fmt_real(r.value, 10, 3);
     if (e.any_result) {
-      out << fixed(e.field, 16, 2) << fixed(e.field_x, 8, 2) << ' ' << x_unit
-          << (x_unit.size() < 2 ? " " : "") << fixed(e.current, 17, 2) << fixed(e.current_x, 8, 2)
-          << ' ' << x_unit << (x_unit.size() < 2 ? " " : "");
+      out << fmt_real(e.field, 16, 2) << fmt_real(e.field_x, 8, 2) << ' ' << x_unit
+          << (x_unit.size() < 2 ? " " : "") << fmt_real(e.current, 17, 2)
+          << fmt_real(e.current_x, 8, 2) << ' ' << x_unit << (x_unit.size() < 2 ? " " : "");
     } else {
       out << "       no result" << std::string(11, ' ') << "        no result"
           << std::string(11, ' ');
     }
     if (edge) {
       const auto value = [&](double v) {
-        return r.edge.any_result ? fixed(v, 12, 2) : "           -";
+        return r.edge.any_result ? fmt_real(v, 12, 2) : "           -";
       };
       out << value(r.edge.field) << value(r.edge.current);
     }
@@ -63,16 +48,17 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
   csv << spec.name << " [" << sweep_unit(spec, base.read) << "],max |EENH| [kV/m],at x [" << x_unit
       << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
-      << "edge current verdict,step limit,unconverged,not finite\n";
-  const auto opt = [](bool has, double v) { return has ? g(v) : std::string(); };
+      << "edge current verdict,step limit,unconverged,not finite,too coarse\n";
+  const auto opt = [](bool has, double v) { return has ? fmt_g(v, 9) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
-    csv << g(r.value) << ',' << opt(e.any_result, e.field) << ',' << opt(e.any_result, e.field_x)
-        << ',' << opt(e.any_result, e.current) << ',' << opt(e.any_result, e.current_x) << ','
-        << opt(r.edge.any_result, r.edge.field) << ',' << opt(r.edge.any_result, r.edge.current)
-        << ',' << verdict_name(e.field_verdict) << ',' << verdict_name(e.current_verdict) << ','
-        << verdict_name(r.edge.field_verdict) << ',' << verdict_name(r.edge.current_verdict) << ','
-        << e.step_limited << ',' << e.unconverged << ',' << e.not_finite << '\n';
+    csv << fmt_g(r.value, 9) << ',' << opt(e.any_result, e.field) << ','
+        << opt(e.any_result, e.field_x) << ',' << opt(e.any_result, e.current) << ','
+        << opt(e.any_result, e.current_x) << ',' << opt(r.edge.any_result, r.edge.field) << ','
+        << opt(r.edge.any_result, r.edge.current) << ',' << verdict_name(e.field_verdict) << ','
+        << verdict_name(e.current_verdict) << ',' << verdict_name(r.edge.field_verdict) << ','
+        << verdict_name(r.edge.current_verdict) << ',' << e.step_limited << ',' << e.unconverged
+        << ',' << e.not_finite << ',' << e.too_coarse << '\n';
   }
 }
 

@@ -17,6 +17,8 @@ const char* status_name(PointStatus status) {
       return "unconverged";
     case PointStatus::NotFinite:
       return "not finite";
+    case PointStatus::TooCoarse:
+      return "too coarse";
     case PointStatus::NotComputed:
       break;
   }

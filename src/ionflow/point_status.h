@@ -19,12 +19,14 @@ enum class PointStatus : std::uint8_t {
   NotConverged,  // 100 passes without convergence: results stored all the same, not a result
   NotFinite,     // some stored value is not a finite number: not a result (set by the
                  // companions' judgement of the values, never by the solution)
+  TooCoarse,     // the nominal field is off the line charges' own field: the increment is too
+                 // coarse for the geometry; not a result (the companions' judgement too)
 };
 
 using PointStatuses = Array1<PointStatus, kMaxPoints>;
 
-// "ok", "no corona", "zero field", "step limit", "unconverged", "not finite"
-// (the name the exports write), "not computed".
+// "ok", "no corona", "zero field", "step limit", "unconverged", "not finite",
+// "too coarse" (the name the exports write), "not computed".
 const char* status_name(PointStatus status);
 
 // True for the outcomes that are results: Ok, NoCorona, ZeroField.

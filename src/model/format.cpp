@@ -65,6 +65,18 @@ std::string fmt_exp(double value, int w, int d) {
   return right(text, w);
 }
 
+std::string fmt_g(double value, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+  return buf;
+}
+
+std::string fmt_decimals(double value, int decimals) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
 std::string fmt_int(std::int64_t value, int w) { return right(std::to_string(value), w); }
 
 std::string fmt_text(const char* s, int len, int w) {

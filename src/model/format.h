@@ -18,6 +18,12 @@ std::string fmt_int(std::int64_t value, int w);
 std::string fmt_text(const char* s, int len, int w);
 std::string blanks(int n);
 
+// Numbers in free text (tables, notes, CSV), locale-free: `digits`
+// significant digits ("%.*g"; 9 reads a single-precision value back
+// exactly), or `decimals` after the point without padding ("%.*f").
+std::string fmt_g(double value, int digits);
+std::string fmt_decimals(double value, int decimals);
+
 // Line end of every text line written to a file.
 constexpr const char* kFileEol = "\r\n";
 

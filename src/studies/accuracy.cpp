@@ -72,13 +72,11 @@ std::vector<double> extrapolate_points(CaseRun& fine, const CaseRun& coarse) {
 
 }  // namespace
 
-real accuracy_band(double pct) { return store(std::max(1e-6, pct * 1e-4)); }
-
 Accuracy run_accuracy(const CaseRun& run, double pct) {
   Accuracy a;
   a.requested_pct = pct;
   CaseRun coarse = run;
-  coarse.settings.ratio_band = accuracy_band(pct);
+  coarse.settings.ratio_band = kAccuracyBand;
   coarse.settings.max_passes = kAccuracyPasses;
   CaseEdit edit = run.edit;
   edit.increment = run.read.STEP;

@@ -1,8 +1,11 @@
 // Design check of a computed case; see design_check.h.
 #include "studies/design_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "electro/surface_gradient.h"
 
 namespace ionbelt {
 namespace {
@@ -28,6 +31,7 @@ PointStatus judged_status(const PointResult& p) {
     case PointStatus::ZeroField:
     case PointStatus::NotConverged:
     case PointStatus::NotFinite:
+    case PointStatus::TooCoarse:
       return p.status;
     case PointStatus::Ok:
     case PointStatus::NoCorona:
@@ -54,13 +58,59 @@ bool charges_finite(const CaseRun& run) {
   return finite_charges;
 }
 
-std::vector<PointStatus> point_statuses(const CaseRun& run) {
+double image_field_kv_per_m(const CaseRun& run, double x_m) {
+  const Computation& c = run.result;
+  double field = 0.0;  // [V/m]
+  for (int k = 1; k <= c.metric.NB; ++k) {
+    // -dV/dy at the ground of CK Q ln(rho / r): 2 CK Q y / ((x - xk)^2 + y^2).
+    const double dx = x_m - D(c.metric.XB(k));
+    const double y = D(c.metric.YB(k));
+    field += 2.0 * D(c.b.CK) * D(c.b.Q(k)) * y / (dx * dx + y * y);
+  }
+  return field / 1000.0;
+}
+
+std::vector<PointStatus> point_statuses(const CaseRun& run,
+                                        const std::vector<PointResult>& points) {
   const bool finite_charges = charges_finite(run);
   std::vector<PointStatus> statuses;
-  for (const PointResult& p : run.result.points) {
+  std::vector<double> exact;
+  double largest = 0.0;
+  for (const PointResult& p : points) {
     statuses.push_back(finite_charges ? judged_status(p) : PointStatus::NotFinite);
+    exact.push_back(finite_charges ? image_field_kv_per_m(run, D(p.x_m)) : 0.0);
+    largest = std::max(largest, std::fabs(exact.back()));
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double scale = std::max(std::fabs(exact[i]), 0.1 * largest);
+    const double off = std::fabs(std::fabs(D(points[i].ENOM)) - std::fabs(exact[i]));
+    if (has_result(statuses[i]) && off > kCoarseTolerance * scale) {
+      statuses[i] = PointStatus::TooCoarse;
+    }
   }
   return statuses;
+}
+
+std::vector<PointStatus> point_statuses(const CaseRun& run) {
+  return point_statuses(run, run.result.points);
+}
+
+bool any_bundle_in_corona(const CaseRun& run) {
+  const Computation& c = run.result;
+  const AREA& m = c.metric;  // DIAM in mm
+  const double pi_eps0 = D(c.b.PI) * D(c.b.EPS0);
+  for (int i = 1; i <= m.NB; ++i) {
+    const real Q = c.b.Q(i);
+    if (m.KV(i) == 0.0f || Q == 0.0f || (Q > 0.0f) != (m.KV(i) > 0.0f)) {
+      continue;
+    }
+    const double esub = mean_surface_gradient(Q, pi_eps0, m.DIAM(i), m.NCOND(i));  // [V/cm]
+    const double eon = D(m.KV(i) > 0.0f ? m.EONP : m.EONN);
+    if (std::fabs(esub) > std::fabs(eon)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 const char* verdict_name(Verdict verdict) {
@@ -79,11 +129,14 @@ const char* verdict_name(Verdict verdict) {
 
 namespace {
 
-Extremes check_points(const std::vector<PointResult>& points, bool finite_charges,
+Extremes check_points(const CaseRun& run, const std::vector<PointResult>& points,
                       const Limits& limits) {
   Extremes e;
-  for (const PointResult& p : points) {
-    const PointStatus state = finite_charges ? judged_status(p) : PointStatus::NotFinite;
+  e.bundles_in_corona = any_bundle_in_corona(run);
+  const std::vector<PointStatus> statuses = point_statuses(run, points);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PointResult& p = points[i];
+    const PointStatus state = statuses[i];
     if (state == PointStatus::Ok || state == PointStatus::NotConverged) {
       e.any_corona = true;
     }
@@ -91,6 +144,7 @@ Extremes check_points(const std::vector<PointResult>& points, bool finite_charge
       e.step_limited += state == PointStatus::StepLimit;
       e.unconverged += state == PointStatus::NotConverged;
       e.not_finite += state == PointStatus::NotFinite;
+      e.too_coarse += state == PointStatus::TooCoarse;
       continue;
     }
     const double field = std::fabs(D(p.EENH));
@@ -113,14 +167,14 @@ Extremes check_points(const std::vector<PointResult>& points, bool finite_charge
 }  // namespace
 
 Extremes check_limits(const CaseRun& run, const Limits& limits) {
-  return check_points(run.result.points, charges_finite(run), limits);
+  return check_points(run, run.result.points, limits);
 }
 
 Extremes check_edge(const CaseRun& run, const Limits& limits) {
   if (run.edge.empty()) {
     return Extremes{};  // no row edge asked: nothing to judge
   }
-  return check_points(run.edge, charges_finite(run), limits);
+  return check_points(run, run.edge, limits);
 }
 
 }  // namespace ionbelt

@@ -23,8 +23,29 @@ PointStatus judged_status(const PointResult& point);
 // The judged statuses of all points of a run. Where a line charge (times CK,
 // as the field evaluation holds it) or an equivalent diameter is not a finite
 // number, the field is not a number anywhere (the trace takes it for a
-// vanishing field), and every point is NotFinite.
+// vanishing field), and every point is NotFinite. A point with a result whose
+// nominal field differs from the field the line charges and their images give
+// at the ground directly by more than kCoarseTolerance (of that field, or of
+// a tenth of the row's largest where the field is smaller) was traced with an
+// increment too coarse for the geometry: TooCoarse, its results mean nothing.
+// (Well-resolved rows agree to about 1e-4; the example bipole passes up to an
+// increment of 2 m and fails from 3 m on, where its nominal field is 3 % off.)
 std::vector<PointStatus> point_statuses(const CaseRun& run);
+
+// The same for the points of `points` (the run's ground row or its row edge).
+std::vector<PointStatus> point_statuses(const CaseRun& run, const std::vector<PointResult>& points);
+
+constexpr double kCoarseTolerance = 0.02;  // relative, on the nominal ground field
+
+// The nominal ground field at x [m] from the run's line charges and their
+// images [kV/m], with the sign of the report's ENOM (positive under a
+// positive pole).
+double image_field_kv_per_m(const CaseRun& run, double x_m);
+
+// True when some energised bundle's mean surface gradient exceeds the onset
+// gradient of its polarity (a charge of the sign of its voltage): the bundles
+// the flux-line solution takes to be in corona.
+bool any_bundle_in_corona(const CaseRun& run);
 
 enum class Verdict {
   NoLimit,   // no limit given
@@ -36,19 +57,21 @@ enum class Verdict {
 const char* verdict_name(Verdict verdict);  // "-", "holds", "EXCEEDED", "UNKNOWN"
 
 struct Extremes {
-  bool any_result = false;  // some point has a result
-  bool any_corona = false;  // some point has ion flow (solved or not)
-  double field = 0.0;       // largest |EENH| over the points with a result [kV/m]
-  double field_x = 0.0;     // its ground position [case units]
-  double current = 0.0;     // largest |CURG| over the points with a result [nA/m2]
-  double current_x = 0.0;   // its ground position [case units]
-  int step_limited = 0;     // points without a result, by cause
+  bool any_result = false;         // some point has a result
+  bool any_corona = false;         // some point has ion flow (solved or not)
+  bool bundles_in_corona = false;  // some bundle is in corona (any_bundle_in_corona)
+  double field = 0.0;              // largest |EENH| over the points with a result [kV/m]
+  double field_x = 0.0;            // its ground position [case units]
+  double current = 0.0;            // largest |CURG| over the points with a result [nA/m2]
+  double current_x = 0.0;          // its ground position [case units]
+  int step_limited = 0;            // points without a result, by cause
   int unconverged = 0;
   int not_finite = 0;
   Verdict field_verdict = Verdict::NoLimit;
   Verdict current_verdict = Verdict::NoLimit;
 
-  int without_result() const { return step_limited + unconverged + not_finite; }
+  int too_coarse = 0;
+  int without_result() const { return step_limited + unconverged + not_finite + too_coarse; }
   // True when no given limit is exceeded or left unconfirmed.
   bool holds() const {
     return (field_verdict == Verdict::NoLimit || field_verdict == Verdict::Holds) &&

@@ -2,10 +2,10 @@
 #include "studies/weather.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "driver/units.h"
 #include "model/constants.h"
+#include "model/format.h"
 
 namespace ionbelt {
 namespace {
@@ -21,12 +21,6 @@ double radius_cm(const AREA& read, int i) {
 // that at 1.
 double density_factor(double d, double r_cm) {
   return peek_onset(1.0, d, r_cm) / peek_onset(1.0, 1.0, r_cm);
-}
-
-std::string fixed(double v, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ Onsets resolve_onsets(const AREA& read, const Weather& weather) {
         result.notes.push_back(std::string("the ") + name +
                                " bundles have subconductors of different sizes: Peek's onset "
                                "gradient is taken for the largest (r = " +
-                               fixed(r, 3) + " cm), the lowest");
+                               fmt_decimals(r, 3) + " cm), the lowest");
       }
     } else if (given) {
       onset = *given;

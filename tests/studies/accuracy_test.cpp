@@ -4,7 +4,9 @@
 // at ground points from 0 to 3 heights out agree with it to 0.1 %, while a
 // single run at the case's increment is well outside; a request below what
 // single-precision storage allows is not reached, and its estimate still
-// covers the actual error.
+// covers the actual error. Over the range of requests the options accept,
+// every point's estimate covers the actual error of its extrapolated field
+// and current density, also near onset; larger requests are refused.
 #include "studies/accuracy.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "checks/option_checks.h"
 #include "reference/exact_one_conductor.h"
 
 namespace ionbelt {
@@ -74,6 +77,41 @@ TEST(Accuracy, AgreesWithTheExactOneConductorSolution) {
       EXPECT_LE(100.0 * std::fabs(p.CURG - x.CURG) / x.CURG, tight.run.error_pct[i]) << p.x;
     }
   }
+}
+
+TEST(Accuracy, EstimateCoversTheErrorOverTheAcceptedRange) {
+  // The largest request accepted and a middle one; near onset (k = 0.89) the
+  // current is most sensitive to where the space-charge iteration stops.
+  const Conductor conductors[] = {
+      {"400 kV, 30 mm, 10 m", 10, 30, 400, 15, 1.5},
+      {"600 kV, 40 mm, 18 m", 18, 40, 600, 14, 2.0},
+      {"400 kV, 30 mm, 10 m, near onset", 10, 30, 400, 33, 1.5},
+  };
+  for (const Conductor& c : conductors) {
+    SCOPED_TRACE(c.what);
+    const CaseRun run = one_conductor(c);
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    const exact::Conductor e{c.h, c.diam, c.kv, c.onset * 1000.0, c.mobility * 1e-4};
+    for (const double pct : {1.0, kMaxAccuracyPct}) {
+      SCOPED_TRACE(pct);
+      ASSERT_EQ(check_accuracy("--accuracy", pct), "");
+      const Accuracy a = run_accuracy(run, pct);
+      EXPECT_TRUE(a.reached);
+      ASSERT_EQ(a.run.result.points.size(), 7u);
+      for (std::size_t i = 0; i < 7; ++i) {
+        const PointResult& p = a.run.result.points[i];
+        SCOPED_TRACE(p.x);
+        const exact::GroundResult x = exact::one_conductor(e, p.x_m);
+        const double estimate = a.run.error_pct[i];
+        EXPECT_LE(100.0 * std::fabs(p.EENH - x.EENH) / x.EENH, estimate);
+        EXPECT_LE(100.0 * std::fabs(p.CURG - x.CURG) / x.CURG, estimate);
+      }
+    }
+  }
+  // Beyond the range two runs no longer give an estimate that covers the
+  // error (docs/exact-one-conductor.md): such requests are refused.
+  EXPECT_EQ(check_accuracy("--accuracy", 100.0),
+            "--accuracy must be a percentage above 0 and at most 5, not 100");
 }
 
 }  // namespace

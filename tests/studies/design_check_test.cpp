@@ -48,7 +48,7 @@ TEST(DesignCheck, ExtremesAndVerdicts) {
     EXPECT_EQ(e.field_verdict, c.field);
     EXPECT_EQ(e.current_verdict, c.current);
     EXPECT_EQ(e.holds(), c.field != Verdict::Exceeded && c.current != Verdict::Exceeded);
-    EXPECT_EQ(e.without_result(), 0);
+    EXPECT_EQ(e.without_result(), 0);  // 0.1 m is fine enough: nothing too coarse
     EXPECT_TRUE(e.any_corona);
   }
 }
@@ -60,7 +60,7 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
   struct Case {
     const char* what;
     CaseRun run;
-    int step_limited, unconverged, not_finite;
+    int step_limited, unconverged, not_finite, too_coarse;
   };
   RunSettings program_limit;
   program_limit.max_steps = kMaxSteps;
@@ -70,11 +70,14 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
       {"step limit",
        bipole_with("15 1.5 15 1.8", "-10 10 10", "0.001", "POS -6 15 4 30.5 45.7 500",
                    program_limit),
-       2, 0, 0},
+       2, 0, 0, 0},
       // Just above onset (20.68 kV/cm at 500 kV): no point converges.
-      {"unconverged", bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1"), 0, 60, 0},
+      {"unconverged", bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1"), 0, 60, 0, 0},
+      // An increment of 100 m on poles 15 m up: the nominal field of every
+      // point but the midpoint (a vanishing field, a result) is off.
+      {"too coarse", bipole_with("15 1.5 15 1.8", "-30 30 1", "100"), 0, 0, 0, 60},
       {"3e38 kV", bipole_with("15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"), 0,
-       0, 5},
+       0, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,6 +86,8 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
     EXPECT_EQ(e.step_limited, c.step_limited);
     EXPECT_EQ(e.unconverged, c.unconverged);
     EXPECT_EQ(e.not_finite, c.not_finite);
+    EXPECT_EQ(e.too_coarse, c.too_coarse);
+    EXPECT_TRUE(e.bundles_in_corona);
     EXPECT_FALSE(e.holds());
     EXPECT_NE(e.field_verdict, Verdict::Holds);
     EXPECT_NE(e.current_verdict, Verdict::Holds);
@@ -113,6 +118,7 @@ TEST(DesignCheck, PointStatesByName) {
   EXPECT_EQ(state(PointStatus::ZeroField), "zero field");
   EXPECT_EQ(state(PointStatus::StepLimit), "step limit");
   EXPECT_EQ(state(PointStatus::NotConverged), "unconverged");
+  EXPECT_EQ(state(PointStatus::TooCoarse), "too coarse");
   p.CURB = std::nanf("");
   EXPECT_EQ(state(PointStatus::Ok), "not finite");
   p.CURB = 0.0f;

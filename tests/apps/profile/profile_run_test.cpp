@@ -121,6 +121,20 @@ TEST_F(ProfileRun, ACaseWithoutCoronaSaysSo) {
       << r.out;
 }
 
+TEST_F(ProfileRun, BundlesInCoronaWithoutACurrentResultSayNoResult) {
+  // 5000 steps of 1 mm end 5 m above the ground: -10 and 10 m have no
+  // result, the midpoint's vanishing field is one, without a current.
+  ProfileOptions o = with({bipole("steps.dat", "15 1.5 15 1.8", "-10 10 10", "0.001")});
+  o.settings.max_steps = 5000;
+  o.json = path("steps.json");
+  const RunResult r = run(o);
+  EXPECT_NE(r.out.find("           0.00     0.00 m         no result"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("no corona"), std::string::npos) << r.out;
+  const nlohmann::json doc = nlohmann::json::parse(read(path("steps.json")));
+  EXPECT_TRUE(doc["check"]["corona"].get<bool>());
+  EXPECT_TRUE(doc["check"]["largest_current"].is_null());
+}
+
 TEST_F(ProfileRun, ClearanceWithAFineIncrementAndInEveryOutput) {
   // 0.01 m: the flux lines of tall raises need far more than 5000 steps.
   ProfileOptions o = with({bipole("fine.dat", "15 1.5 15 1.8", "-30 30 1", "0.01")}, {15.0, 20.0});
