@@ -234,7 +234,7 @@ py::dict points_dict(const std::vector<PointResult>& points,
 py::dict check_dict(const Extremes& e) {
   py::dict d;
   d["any_result"] = e.any_result;
-  d["corona"] = e.any_corona;
+  d["corona"] = e.bundles_in_corona;
   d["max_field"] = e.any_result ? py::cast(e.field) : py::none();
   d["max_field_x"] = e.any_result ? py::cast(e.field_x) : py::none();
   d["max_current"] = e.any_result ? py::cast(e.current) : py::none();
@@ -244,6 +244,7 @@ py::dict check_dict(const Extremes& e) {
   d["step_limit"] = e.step_limited;
   d["unconverged"] = e.unconverged;
   d["not_finite"] = e.not_finite;
+  d["too_coarse"] = e.too_coarse;
   return d;
 }
 
@@ -281,11 +282,7 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   given["max_current"] = limits.max_current ? py::cast(*limits.max_current) : py::none();
   d["limits"] = given;
   if (!run.edge.empty()) {
-    std::vector<PointStatus> states;
-    for (const PointResult& p : run.edge) {
-      states.push_back(judged_status(p));
-    }
-    d["row_edge"] = points_dict(run.edge, states);
+    d["row_edge"] = points_dict(run.edge, point_statuses(run, run.edge));
     d["row_edge_check"] = check_dict(check_edge(run, limits));
   }
   return d;

@@ -32,8 +32,8 @@ class Profile:
     transit time [s]; ``ibnd`` bundle reached (0: none); ``curb`` current
     density [A/m2] and ``rhob`` charge density [C/m3] on the equivalent bundle
     surface; ``status`` per point: "ok", "no corona", "zero field",
-    "unconverged", "step limit" or "not finite" (only the first three are
-    results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
+    "unconverged", "step limit", "not finite" or "too coarse" (the increment
+    is too coarse for the geometry there; only the first three are results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
     line charge [C/m], ``bundle_surface_gradient`` [kV/cm], ``bundle_von``
     corona onset voltage [kV]. ``check`` holds the peaks and verdicts against
     the limits given, ``accuracy`` the accuracy control's outcome (with

@@ -71,6 +71,7 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "step limit": check["step_limit"],
             "unconverged": check["unconverged"],
             "not finite": check["not_finite"],
+            "too coarse": check["too_coarse"],
         })
     return pd.DataFrame(table)
 

@@ -124,6 +124,20 @@ def test_compute_options_as_in_the_companion():
         case.compute(bogus=1)
 
 
+def test_an_increment_too_coarse_is_judged_as_the_companion_judges_it(tmp_path):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.increment = 3.0
+    path = tmp_path / "coarse.dat"
+    case.write(str(path))
+    profile = case.compute(max_field=25, row_edge=20)
+    doc = companion_json("--max-field", "25", "--row-edge", "20", str(path))
+    assert list(profile.status) == [p["status"] for p in doc["points"]]
+    assert "too coarse" in list(profile.status)
+    assert profile.check["field_verdict"] == doc["check"]["field_verdict"] == "UNKNOWN"
+    assert profile.check["too_coarse"] == doc["check"]["points_without_result"]["too_coarse"]
+    assert profile.row_edge_check["field_verdict"] == doc["row_edge"]["check"]["field_verdict"]
+
+
 def test_ground_positions_follow_the_values_as_the_companion_generates_them(tmp_path):
     case = ionbelt.read_case(EXAMPLES[1])
     case.ground = (250, -250, -2.5)  # 201 positions: the row stops at 100
