@@ -1,22 +1,35 @@
 // The Python module ionbelt._core: the companion library's entry points for
-// the Python package, on plain data. A case travels as the text of its case
-// file (the reader checks it and stores every value as the program would);
-// results come back as dicts of lists of the stored single-precision values,
-// which the Python layer turns into numpy arrays. The GIL is released while
-// the computation runs.
+// the Python package, on plain data. A case crosses as its values (CaseValues:
+// titles and names as bytes, numbers as the case file gives them, in its own
+// units) and is checked by the reader's own checks; keyword options cross as a
+// dict of numbers and are checked by the shared option checks, so a refusal
+// has the words of the command line. Results come back as dicts of lists of
+// the stored single-precision values, one list per result column declared in
+// point_columns(); the Python layer turns them into numpy arrays. Nothing here
+// decides anything: it converts, calls the library with the GIL released, and
+// raises what the library refuses (ValueError for an option, RefusedCase with
+// the messages for a case).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "checks/option_checks.h"
 #include "input/case_reader.h"
 #include "parallel/thread_pool.h"
 #include "studies/accuracy.h"
+#include "studies/case_run.h"
 #include "studies/clearance.h"
 #include "studies/design_check.h"
+#include "studies/point_columns.h"
+#include "studies/run_checks.h"
 #include "studies/sweep.h"
 
 namespace py = pybind11;
@@ -24,14 +37,16 @@ namespace py = pybind11;
 namespace ionbelt {
 namespace {
 
-// A refused case: the reader's messages, as the program writes them.
+// A refused case: the messages the companion prints for it, in order.
 struct Refused {
   std::vector<std::string> messages;
 };
 
-CaseReading parse(const std::string& text) {
-  std::istringstream in(text);
-  return read_case(in);
+// Text of a case as Python text: its bytes one to one (Latin-1), so that a
+// title or name that is not UTF-8 survives a round trip.
+py::str latin1(const std::string& bytes) {
+  return py::reinterpret_steal<py::str>(
+      PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr));
 }
 
 template <class T>
@@ -42,145 +57,33 @@ std::optional<T> optional_item(const py::dict& d, const char* key) {
   return d[key].cast<T>();
 }
 
-// Settings of a run from the keyword options of the Python layer.
-RunSettings settings_from(const py::dict& o) {
-  RunSettings s;
-  s.threads = Threads(optional_item<int>(o, "threads").value_or(hardware_threads()));
-  s.max_steps = optional_item<int>(o, "max_steps");
-  if (const auto g = optional_item<std::vector<double>>(o, "ground")) {
-    if (g->size() != 3) {
-      throw py::value_error("ground is (start, end, step)");
-    }
-    s.ground = GroundSpec{store((*g)[0]), store((*g)[1]), store((*g)[2])};
+// ---- a case as values ------------------------------------------------------
+
+// The values dict of the Python layer (ionbelt.case.Case._values).
+CaseValues case_values(const py::dict& d) {
+  CaseValues v;
+  const auto titles = d["titles"].cast<std::vector<std::string>>();
+  v.titles[0] = titles.at(0);
+  v.titles[1] = titles.at(1);
+  v.IUNIT = d["IUNIT"].cast<int>();
+  v.onset_pos = d["onset_pos"].cast<double>();
+  v.mobility_pos = d["mobility_pos"].cast<double>();
+  v.onset_neg = d["onset_neg"].cast<double>();
+  v.mobility_neg = d["mobility_neg"].cast<double>();
+  v.XSTART = d["XSTART"].cast<double>();
+  v.XEND = d["XEND"].cast<double>();
+  v.XINC = d["XINC"].cast<double>();
+  v.STEP = d["STEP"].cast<double>();
+  using Row = std::tuple<std::string, double, double, double, double, double, double>;
+  for (const Row& b : d["bundles"].cast<std::vector<Row>>()) {
+    v.bundles.push_back({std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b),
+                         std::get<4>(b), std::get<5>(b), std::get<6>(b)});
   }
-  Weather& w = s.weather;
-  w.onset_pos = optional_item<double>(o, "onset_positive");
-  w.onset_neg = optional_item<double>(o, "onset_negative");
-  w.peek_pos = optional_item<double>(o, "peek_positive");
-  w.peek_neg = optional_item<double>(o, "peek_negative");
-  w.air_density = optional_item<double>(o, "air_density");
-  if (const auto altitude = optional_item<double>(o, "altitude")) {
-    w.air_density = air_density_at(*altitude);
-  }
-  w.saturated = optional_item<bool>(o, "saturated").value_or(false);
-  s.row_edge = optional_item<double>(o, "row_edge");
-  return s;
+  return v;
 }
 
-Limits limits_from(const py::dict& o) {
-  return Limits{optional_item<double>(o, "max_field"), optional_item<double>(o, "max_current")};
-}
-
-CaseRun run_text(const std::string& text, const std::string& name, const RunSettings& settings) {
-  const CaseReading reading = parse(text);
-  if (reading.IERR != 0) {
-    std::vector<std::string> messages;
-    for (const CaseMessage& m : reading.messages) {
-      messages.push_back(m.text);
-    }
-    throw Refused{messages};
-  }
-  return run_case_reading(reading, name, settings);
-}
-
-// Text of a case file as Python text: its bytes one to one (Latin-1), so that
-// a title or name that is not UTF-8 survives a round trip.
-py::str latin1(const std::string& bytes) {
-  return py::reinterpret_steal<py::str>(
-      PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr));
-}
-
-py::dict points_dict(const std::vector<PointResult>& points,
-                     const std::vector<PointStatus>& states) {
-  std::vector<double> x, x_m, enom, eenh, curg, ttr, curb, rhob;
-  std::vector<long> iong, ibnd;
-  std::vector<std::string> status;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PointResult& p = points[i];
-    x.push_back(p.x);
-    x_m.push_back(p.x_m);
-    enom.push_back(p.ENOM);
-    eenh.push_back(p.EENH);
-    curg.push_back(p.CURG);
-    iong.push_back(p.IONG);
-    ttr.push_back(p.TTR);
-    ibnd.push_back(p.IBND);
-    curb.push_back(p.CURB);
-    rhob.push_back(p.RHOB);
-    status.push_back(status_name(states[i]));
-  }
-  py::dict d;
-  d["x"] = x;
-  d["x_m"] = x_m;
-  d["enom"] = enom;
-  d["eenh"] = eenh;
-  d["curg"] = curg;
-  d["iong"] = iong;
-  d["ttr"] = ttr;
-  d["ibnd"] = ibnd;
-  d["curb"] = curb;
-  d["rhob"] = rhob;
-  d["status"] = status;
-  return d;
-}
-
-py::dict check_dict(const Extremes& e) {
-  py::dict d;
-  d["any_result"] = e.any_result;
-  d["corona"] = e.any_corona;
-  d["max_field"] = e.any_result ? py::cast(e.field) : py::none();
-  d["max_field_x"] = e.any_result ? py::cast(e.field_x) : py::none();
-  d["max_current"] = e.any_result ? py::cast(e.current) : py::none();
-  d["max_current_x"] = e.any_result ? py::cast(e.current_x) : py::none();
-  d["field_verdict"] = verdict_name(e.field_verdict);
-  d["current_verdict"] = verdict_name(e.current_verdict);
-  d["step_limit"] = e.step_limited;
-  d["unconverged"] = e.unconverged;
-  d["not_finite"] = e.not_finite;
-  return d;
-}
-
-// Everything the Python Profile holds of a computed run.
-py::dict run_dict(const CaseRun& run, const Limits& limits) {
-  const Computation& c = run.result;
-  py::dict d = points_dict(c.points, point_statuses(run));
-  std::vector<double> deq, q, gradient, von;
-  for (int i = 1; i <= c.area.NB; ++i) {
-    deq.push_back(c.area.DEQ(i));
-    q.push_back(c.b.Q(i));
-    gradient.push_back(store(surface_gradient_kv_per_cm(run, i)));
-    von.push_back(c.VON(i));
-  }
-  d["bundle_deq"] = deq;
-  d["bundle_q"] = q;
-  d["bundle_surface_gradient"] = gradient;
-  d["bundle_von"] = von;
-  d["error_pct"] = run.error_pct;
-  d["onset_positive"] = static_cast<double>(store(D(c.area.EONP) / 1000.0));
-  d["onset_negative"] = static_cast<double>(store(D(c.area.EONN) / 1000.0));
-  d["increment"] = static_cast<double>(c.area.STEP);
-  d["max_steps"] = run.max_steps;
-  d["raise_m"] = run.raise_m;
-  d["ground_cut"] = run.ground_cut;
-  d["notes"] = run.notes;
-  d["check"] = check_dict(check_limits(run, limits));
-  py::dict given;
-  given["max_field"] = limits.max_field ? py::cast(*limits.max_field) : py::none();
-  given["max_current"] = limits.max_current ? py::cast(*limits.max_current) : py::none();
-  d["limits"] = given;
-  if (!run.edge.empty()) {
-    std::vector<PointStatus> states;
-    for (const PointResult& p : run.edge) {
-      states.push_back(judged_status(p));
-    }
-    d["row_edge"] = points_dict(run.edge, states);
-    d["row_edge_check"] = check_dict(check_edge(run, limits));
-  }
-  return d;
-}
-
-py::dict read_text(const std::string& text) {
-  const CaseReading r = parse(text);
+// The reader's verdict as the Python layer builds a Case from it.
+py::dict reading_dict(const CaseReading& r) {
   py::dict d;
   d["refused"] = r.IERR != 0;
   py::list messages;
@@ -222,22 +125,198 @@ py::dict read_text(const std::string& text) {
   return d;
 }
 
-py::dict compute(const std::string& text, const std::string& name, const py::dict& options) {
-  const RunSettings settings = settings_from(options);
-  const Limits limits = limits_from(options);
-  const auto accuracy = optional_item<double>(options, "accuracy");
+// The text of a case file, as ionbelt-profile reads it.
+py::dict read_text(const std::string& text) {
+  std::istringstream in(text);
+  return reading_dict(read_case(in));
+}
+
+py::dict read_values(const py::dict& values) {
+  return reading_dict(read_case_values(case_values(values)));
+}
+
+// ---- keyword options -------------------------------------------------------
+
+struct Options {
+  RunSettings settings;
+  Limits limits;
+  std::optional<double> accuracy;
+};
+
+// A whole-number option given as a number: narrowed to int only when it is
+// one the check can accept, else refused by that check with the number given.
+std::optional<int> whole_option(const py::dict& o, const char* key,
+                                std::string (*check)(const std::string&, double)) {
+  const auto value = optional_item<double>(o, key);
+  if (!value) {
+    return std::nullopt;
+  }
+  const double v = *value;
+  if (!(std::floor(v) == v && std::fabs(v) <= std::numeric_limits<int>::max())) {
+    throw py::value_error(check(option_name(key, Surface::Python), v));
+  }
+  return static_cast<int>(v);
+}
+
+// The keyword options of the Python layer (numbers, a bool, a three-number
+// ground row), checked as ionbelt-profile checks its options.
+Options options_from(const py::dict& o) {
+  Options r;
+  RunSettings& s = r.settings;
+  s.threads = Threads(whole_option(o, "threads", check_threads).value_or(hardware_threads()));
+  s.max_steps = whole_option(o, "max_steps", check_max_steps);
+  if (const auto g = optional_item<std::vector<double>>(o, "ground")) {
+    s.ground = GroundSpec{store(g->at(0)), store(g->at(1)), store(g->at(2))};
+  }
+  Weather& w = s.weather;
+  w.onset_pos = optional_item<double>(o, "onset_positive");
+  w.onset_neg = optional_item<double>(o, "onset_negative");
+  w.peek_pos = optional_item<double>(o, "peek_positive");
+  w.peek_neg = optional_item<double>(o, "peek_negative");
+  w.air_density = optional_item<double>(o, "air_density");
+  w.altitude = optional_item<double>(o, "altitude");
+  w.saturated = optional_item<bool>(o, "saturated").value_or(false);
+  s.row_edge = optional_item<double>(o, "row_edge");
+  r.limits = Limits{optional_item<double>(o, "max_field"), optional_item<double>(o, "max_current")};
+  r.accuracy = optional_item<double>(o, "accuracy");
+  const std::string problem = check_run_options(s, r.limits, r.accuracy, Surface::Python);
+  if (!problem.empty()) {
+    throw py::value_error(problem);
+  }
+  return r;
+}
+
+// ---- runs ------------------------------------------------------------------
+
+void refuse_unless_ran(const CaseRun& run) {
+  if (run.outcome != CaseOutcome::Ran) {
+    throw Refused{run.messages};
+  }
+}
+
+// The case ready for a study: read from its values, checked, not computed.
+CaseRun prepared(const CaseValues& values, const std::string& name, const RunSettings& settings) {
+  return prepare_case_reading(read_case_values(values), name, settings);
+}
+
+// One list per result column, and the position and status columns around them.
+py::dict points_dict(const std::vector<PointResult>& points,
+                     const std::vector<PointStatus>& states) {
+  std::vector<double> x, x_m;
+  std::vector<std::string> status;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    x.push_back(points[i].x);
+    x_m.push_back(points[i].x_m);
+    status.push_back(status_name(states[i]));
+  }
+  py::dict d;
+  d["x"] = x;
+  d["x_m"] = x_m;
+  for (const PointColumn& c : point_columns()) {
+    if (c.integer) {
+      std::vector<long> column;
+      for (const PointResult& p : points) {
+        column.push_back(c.count(p));
+      }
+      d[c.python] = column;
+    } else {
+      std::vector<double> column;
+      for (const PointResult& p : points) {
+        column.push_back(c.value(p));
+      }
+      d[c.python] = column;
+    }
+  }
+  d["status"] = status;
+  return d;
+}
+
+py::dict check_dict(const Extremes& e) {
+  py::dict d;
+  d["any_result"] = e.any_result;
+  d["corona"] = e.bundles_in_corona;
+  d["max_field"] = e.any_result ? py::cast(e.field) : py::none();
+  d["max_field_x"] = e.any_result ? py::cast(e.field_x) : py::none();
+  d["max_current"] = e.any_result ? py::cast(e.current) : py::none();
+  d["max_current_x"] = e.any_result ? py::cast(e.current_x) : py::none();
+  d["field_verdict"] = verdict_name(e.field_verdict);
+  d["current_verdict"] = verdict_name(e.current_verdict);
+  d["step_limit"] = e.step_limited;
+  d["unconverged"] = e.unconverged;
+  d["not_finite"] = e.not_finite;
+  d["too_coarse"] = e.too_coarse;
+  return d;
+}
+
+// Everything the Python Profile holds of a computed run.
+py::dict run_dict(const CaseRun& run, const Limits& limits) {
+  const Computation& c = run.result;
+  py::dict d = points_dict(c.points, point_statuses(run));
+  std::vector<double> deq, q, gradient, von;
+  for (int i = 1; i <= c.area.NB; ++i) {
+    deq.push_back(c.area.DEQ(i));
+    q.push_back(c.b.Q(i));
+    gradient.push_back(store(surface_gradient_kv_per_cm(run, i)));
+    von.push_back(c.VON(i));
+  }
+  d["bundle_deq"] = deq;
+  d["bundle_q"] = q;
+  d["bundle_surface_gradient"] = gradient;
+  d["bundle_von"] = von;
+  d["error_pct"] = run.error_pct;
+  d["onset_positive"] = static_cast<double>(store(D(c.area.EONP) / 1000.0));
+  d["onset_negative"] = static_cast<double>(store(D(c.area.EONN) / 1000.0));
+  d["increment"] = static_cast<double>(c.area.STEP);
+  d["max_steps"] = run.max_steps;
+  d["raise_m"] = run.raise_m;
+  d["ground_cut"] = run.ground_cut;
+  py::list messages;
+  for (const std::string& m : run.messages) {
+    messages.append(latin1(m));
+  }
+  d["messages"] = messages;
+  d["notes"] = run.notes;
+  d["check"] = check_dict(check_limits(run, limits));
+  py::dict given;
+  given["max_field"] = limits.max_field ? py::cast(*limits.max_field) : py::none();
+  given["max_current"] = limits.max_current ? py::cast(*limits.max_current) : py::none();
+  d["limits"] = given;
+  if (!run.edge.empty()) {
+    d["row_edge"] = points_dict(run.edge, point_statuses(run, run.edge));
+    d["row_edge_check"] = check_dict(check_edge(run, limits));
+  }
+  return d;
+}
+
+// Checks the options and the case (the reader, then the geometry and the
+// mobilities) without computing anything.
+void check_case(const py::dict& values, const std::string& name, const py::dict& options) {
+  const Options o = options_from(options);
+  const CaseValues v = case_values(values);
+  CaseRun run;
+  {
+    py::gil_scoped_release release;
+    run = prepared(v, name, o.settings);
+  }
+  refuse_unless_ran(run);
+}
+
+py::dict compute(const py::dict& values, const std::string& name, const py::dict& options) {
+  const Options o = options_from(options);
+  const CaseValues v = case_values(values);
   CaseRun run;
   Accuracy reached;
   {
     py::gil_scoped_release release;
-    run = run_text(text, name, settings);
-    if (accuracy) {
-      reached = run_accuracy(run, *accuracy);
+    run = run_case_reading(read_case_values(v), name, o.settings);
+    if (o.accuracy && run.outcome == CaseOutcome::Ran) {
+      reached = run_accuracy(run, *o.accuracy);
       run = reached.run;
     }
   }
-  py::dict d = run_dict(run, limits);
-  if (accuracy) {
+  refuse_unless_ran(run);
+  py::dict d = run_dict(run, o.limits);
+  if (o.accuracy) {
     py::dict a;
     a["requested_pct"] = reached.requested_pct;
     a["reached"] = reached.reached;
@@ -249,38 +328,66 @@ py::dict compute(const std::string& text, const std::string& name, const py::dic
   return d;
 }
 
-py::dict clearance(const std::string& text, const std::string& name, const py::dict& options) {
-  const RunSettings settings = settings_from(options);
-  const Limits limits = limits_from(options);
+py::dict clearance(const py::dict& values, const std::string& name, const py::dict& options) {
+  const Options o = options_from(options);
+  const CaseValues v = case_values(values);
+  CaseRun base;
   Clearance c;
   {
     py::gil_scoped_release release;
-    c = find_clearance(run_text(text, name, settings), limits);
+    base = prepared(v, name, o.settings);
+    if (base.outcome == CaseOutcome::Ran) {
+      c = find_clearance(base, o.limits);
+    }
   }
+  refuse_unless_ran(base);
   py::dict d;
   d["outcome"] = c.outcome == Clearance::Outcome::Found         ? "found"
                  : c.outcome == Clearance::Outcome::NoneUpTo100 ? "none up to 100 m"
                                                                 : "unconfirmed";
   d["raise_m"] = c.raise_m;
-  d["profile"] = run_dict(c.raised, limits);
+  d["profile"] = run_dict(c.raised, o.limits);
   return d;
 }
 
-py::list sweep(const std::string& text, const std::string& name, const py::dict& options,
-               const std::string& quantity, const std::vector<double>& values) {
+// The base of a sweep, every value and every swept case checked (ValueError
+// with the shared message) before anything is computed.
+CaseRun sweep_base(const CaseValues& values, const std::string& name, const Options& o,
+                   const std::string& quantity, const std::vector<double>& sweep_values) {
   if (!sweep_name_known(quantity)) {
     throw py::value_error(
-        "the swept quantity is one of raise, kv, onset, onset+, onset-, "
-        "mobility, spread, not " +
+        "the swept quantity is one of raise, kv, onset, onset+, onset-, mobility, spread, not " +
         quantity);
   }
-  const RunSettings settings = settings_from(options);
-  const Limits limits = limits_from(options);
+  CaseRun base;
+  std::string problem;
+  {
+    py::gil_scoped_release release;
+    base = prepared(values, name, o.settings);
+    if (base.outcome == CaseOutcome::Ran) {
+      problem = check_sweep(base, quantity, sweep_values, Surface::Python);
+    }
+  }
+  refuse_unless_ran(base);
+  if (!problem.empty()) {
+    throw py::value_error(problem);
+  }
+  return base;
+}
+
+void check_sweep_values(const py::dict& values, const std::string& name, const py::dict& options,
+                        const std::string& quantity, const std::vector<double>& sweep_values) {
+  sweep_base(case_values(values), name, options_from(options), quantity, sweep_values);
+}
+
+py::list sweep(const py::dict& values, const std::string& name, const py::dict& options,
+               const std::string& quantity, const std::vector<double>& sweep_values) {
+  const Options o = options_from(options);
+  const CaseRun base = sweep_base(case_values(values), name, o, quantity, sweep_values);
   std::vector<SweepRow> rows;
   {
     py::gil_scoped_release release;
-    CaseRun base = run_text(text, name, settings);
-    rows = run_sweep_values(base, quantity, values, limits, settings.threads.count);
+    rows = run_sweep_values(base, quantity, sweep_values, o.limits, o.settings.threads.count);
   }
   py::list out;
   for (const SweepRow& r : rows) {
@@ -289,6 +396,21 @@ py::list sweep(const std::string& text, const std::string& name, const py::dict&
     row["check"] = check_dict(r.extremes);
     row["row_edge_check"] = check_dict(r.edge);
     out.append(row);
+  }
+  return out;
+}
+
+// The result columns of a ground point, as every export declares them.
+py::list columns() {
+  py::list out;
+  for (const PointColumn& c : point_columns()) {
+    py::dict d;
+    d["name"] = c.name;
+    d["unit"] = c.unit;
+    d["json"] = c.json;
+    d["python"] = c.python;
+    d["integer"] = c.integer;
+    out.append(d);
   }
   return out;
 }
@@ -307,15 +429,19 @@ PYBIND11_MODULE(_core, m) {
     } catch (const ionbelt::Refused& r) {
       py::list messages;
       for (const std::string& message : r.messages) {
-        messages.append(message);
+        messages.append(ionbelt::latin1(message));
       }
       PyErr_SetObject(refused.ptr(), messages.ptr());
     }
   });
   m.def("read_text", &ionbelt::read_text, "The case file text as the reader reads it.");
-  m.def("compute", &ionbelt::compute, "Computes a case given as case file text.");
+  m.def("read_values", &ionbelt::read_values, "A case given as values, as the reader reads it.");
+  m.def("check_case", &ionbelt::check_case, "The options and the case checked, not computed.");
+  m.def("compute", &ionbelt::compute, "Computes a case given as values.");
   m.def("clearance", &ionbelt::clearance, "The smallest uniform raise that meets the limits.");
+  m.def("check_sweep", &ionbelt::check_sweep_values, "Every sweep value and swept case checked.");
   m.def("sweep", &ionbelt::sweep, "One row per value of the swept quantity.");
+  m.def("point_columns", &ionbelt::columns, "The result columns of a ground point.");
   m.def("hardware_threads", &ionbelt::hardware_threads);
   m.attr("version") = IONBELT_VERSION;
 }

@@ -2,7 +2,24 @@
 
 from __future__ import annotations
 
+import functools
 from typing import Optional
+
+from ionbelt import _core
+
+
+@functools.lru_cache(maxsize=None)
+def point_columns() -> tuple:
+    """The result columns of a ground point as the library declares them for
+    every export, in the report's order: dicts with ``name`` ("ENOM"),
+    ``unit`` ("kV/m", "" for a plain number), ``json`` (the JSON key),
+    ``python`` (the Profile attribute) and ``integer``."""
+    return tuple(_core.point_columns())
+
+
+def column_title(column: dict) -> str:
+    """The title of a result column in the CSV header and the DataFrame: "ENOM [kV/m]"."""
+    return f"{column['name']} [{column['unit']}]" if column["unit"] else column["name"]
 
 
 class Profile:
@@ -15,24 +32,26 @@ class Profile:
     transit time [s]; ``ibnd`` bundle reached (0: none); ``curb`` current
     density [A/m2] and ``rhob`` charge density [C/m3] on the equivalent bundle
     surface; ``status`` per point: "ok", "no corona", "zero field",
-    "unconverged", "step limit" or "not finite" (only the first three are
-    results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
+    "unconverged", "step limit", "not finite" or "too coarse" (the increment
+    is too coarse for the geometry there; only the first three are results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
     line charge [C/m], ``bundle_surface_gradient`` [kV/cm], ``bundle_von``
     corona onset voltage [kV]. ``check`` holds the peaks and verdicts against
     the limits given, ``accuracy`` the accuracy control's outcome (with
-    ``error_pct`` per point) when asked, ``row_edge`` the edge points.
+    ``error_pct`` per point) when asked, ``row_edge`` the edge points,
+    ``messages`` the reader's warnings (a small increment, say) and ``notes``
+    what the options found worth saying about the case. The per-point result
+    arrays are those of :func:`point_columns`, the columns of every export.
     """
-
-    _float_fields = ("x", "x_m", "enom", "eenh", "curg", "ttr", "curb", "rhob")
 
     def __init__(self, case, data: dict):
         import numpy as np  # imported here: `import ionbelt` needs no numpy
 
         self.case = case
-        for name in self._float_fields:
-            setattr(self, name, np.array(data[name], dtype=np.float32))
-        self.iong = np.array(data["iong"], dtype=np.int32)
-        self.ibnd = np.array(data["ibnd"], dtype=np.int32)
+        self.x = np.array(data["x"], dtype=np.float32)
+        self.x_m = np.array(data["x_m"], dtype=np.float32)
+        for column in point_columns():
+            kind = np.int32 if column["integer"] else np.float32
+            setattr(self, column["python"], np.array(data[column["python"]], dtype=kind))
         self.status = np.array(data["status"], dtype=object)
         for name in ("bundle_deq", "bundle_q", "bundle_surface_gradient", "bundle_von"):
             setattr(self, name, np.array(data[name], dtype=np.float32))
@@ -44,6 +63,7 @@ class Profile:
         self.raise_m = data["raise_m"]
         self.ground_cut = data["ground_cut"]
         self.notes = list(data["notes"])
+        self.messages = list(data["messages"])
         self.check = dict(data["check"])
         self.limits = dict(data["limits"])
         self.accuracy = data.get("accuracy")
@@ -65,24 +85,17 @@ class Profile:
         return np.isin(self.status, ["ok", "no corona", "zero field"])
 
     def to_frame(self):
-        """The per-point results as a pandas DataFrame (columns with units)."""
+        """The per-point results as a pandas DataFrame, one row per ground
+        point, its columns titled as in the CSV export ("EENH [kV/m]")."""
         import pandas as pd
 
         unit = "ft" if self.case.units == "english" else "m"
         columns = {f"x [{unit}]": self.x}
         if unit == "ft":
             columns["x [m]"] = self.x_m
-        columns.update({
-            "ENOM [kV/m]": self.enom,
-            "EENH [kV/m]": self.eenh,
-            "CURG [nA/m2]": self.curg,
-            "IONG [ions/cm3]": self.iong,
-            "TTR [s]": self.ttr,
-            "IBND": self.ibnd,
-            "CURB [A/m2]": self.curb,
-            "RHOB [C/m3]": self.rhob,
-            "status": self.status,
-        })
+        for column in point_columns():
+            columns[column_title(column)] = getattr(self, column["python"])
+        columns["status"] = self.status
         if self.error_pct is not None:
             columns["error estimate [%]"] = self.error_pct
         return pd.DataFrame(columns)

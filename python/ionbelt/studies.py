@@ -12,7 +12,7 @@ from concurrent.futures import ThreadPoolExecutor
 from typing import Iterable, List, Optional, Sequence
 
 from ionbelt import _core
-from ionbelt.case import Case, _call, _options
+from ionbelt.case import Case, _call, _number, _options, _shown
 from ionbelt.profile import Profile
 
 SWEEP_QUANTITIES = {
@@ -42,10 +42,11 @@ def clearance(case: Case, max_field: Optional[float] = None,
     """The smallest uniform raise of all bundles for which the ground field
     stays within max_field [kV/m] and the current density within max_current
     [nA/m2]: raises tried upward from 0 and bisected to 0.01 m, as
-    ``ionbelt-profile --clearance``. Other options as :meth:`Case.compute`."""
+    ``ionbelt-profile --clearance``. Other options as :meth:`Case.compute`;
+    a refused option raises ValueError, a refused case CaseError."""
+    opts = _options(dict(options, max_field=max_field, max_current=max_current))
     if max_field is None and max_current is None:
         raise ValueError("clearance needs max_field or max_current")
-    opts = _options(dict(options, max_field=max_field, max_current=max_current))
     result = _call(_core.clearance, case, opts)
     return Clearance(result["outcome"], result["raise_m"], Profile(case, result["profile"]))
 
@@ -70,12 +71,14 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "step limit": check["step_limit"],
             "unconverged": check["unconverged"],
             "not finite": check["not_finite"],
+            "too coarse": check["too_coarse"],
         })
     return pd.DataFrame(table)
 
 
 def _sweep_rows(case_dict: dict, name: str, values: List[float], options: dict) -> List[dict]:
-    """Rows of a sweep for some values: a task for a worker (plain data in and out)."""
+    """Rows of a sweep for some values: a task for a worker (plain data in and
+    out), on a base that is checked, not computed."""
     case = Case.from_dict(case_dict)
     return _call(_core.sweep, case, options, name, [float(v) for v in values])
 
@@ -88,17 +91,23 @@ def sweep(case: Case, name: str, values: Iterable[float], client=None, **options
     (every bundle height + value, case length unit), kv (every voltage x
     value), onset, onset+, onset- (onset gradients = value, kV/cm), mobility
     (both mobilities x value) and spread (every bundle's x x value), as
-    ``ionbelt-profile --sweep``. With a dask.distributed ``client`` the values
-    fan out over its workers; otherwise the C++ thread pool runs them."""
+    ``ionbelt-profile --sweep``. Every value is checked like the option it
+    stands for and every swept case like a read case before anything is
+    computed (ValueError with the command line's words, "sweep" for
+    "--sweep"). With a dask.distributed ``client`` the values fan out over its
+    workers; otherwise the C++ thread pool runs them."""
     if name not in SWEEP_QUANTITIES:
         raise ValueError(f"name is one of {', '.join(SWEEP_QUANTITIES)}, not {name!r}")
-    values = [float(v) for v in values]
+    if isinstance(values, (str, bytes)):
+        raise TypeError(f"values must be numbers, not {_shown(values)}")
+    values = [_number(v, f"sweep {name} value") for v in values]
     opts = _options(options)
     unit = ("ft" if case.units == "english" else "m") if name == "raise" else (
         "kV/cm" if name.startswith("onset") else "x")
     if client is None:
         rows = _sweep_rows(case.to_dict(), name, values, opts)
     else:
+        _call(_core.check_sweep, case, opts, name, values)
         single = dict(opts, threads=1)
         futures = client.map(_sweep_rows, [case.to_dict()] * len(values), [name] * len(values),
                              [[v] for v in values], [single] * len(values), pure=False)
@@ -112,17 +121,22 @@ def _compute_dict(case_dict: dict, options: dict) -> dict:
 
 
 def study(cases: Sequence[Case], client=None, **options) -> List[Profile]:
-    """Computes many cases; returns their profiles in order. With a
-    dask.distributed ``client`` the cases fan out over its workers, otherwise
-    over local threads (the computation releases the GIL)."""
+    """Computes many cases; returns their profiles in order. The options and
+    every case are checked before any is computed (ValueError, CaseError).
+    With a dask.distributed ``client`` the cases fan out over its workers,
+    otherwise over local threads (the computation releases the GIL)."""
     cases = list(cases)
     opts = _options(options)
+    for i, case in enumerate(cases):
+        if not isinstance(case, Case):
+            raise TypeError(f"cases[{i}] must be a Case, not {_shown(case)}")
+        _call(_core.check_case, case, opts)
     if client is not None:
         single = dict(opts, threads=1)
         futures = client.map(_compute_dict, [c.to_dict() for c in cases],
                              [single] * len(cases), pure=False)
         return [Profile(c, d) for c, d in zip(cases, client.gather(futures))]
-    threads = opts.get("threads") or _core.hardware_threads()
+    threads = int(opts.get("threads") or _core.hardware_threads())
     single = dict(opts, threads=1)
     with ThreadPoolExecutor(max_workers=threads) as pool:
         data = list(pool.map(lambda c: _call(_core.compute, c, single), cases))

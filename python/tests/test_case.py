@@ -2,12 +2,18 @@
 
 import csv
 import io
+import os
+import pickle
+import stat
+import subprocess
+import sys
 
 import numpy as np
 import pytest
 
 import ionbelt
 from conftest import EXAMPLES, companion, companion_json
+from ionbelt.profile import column_title, point_columns
 
 
 def f32(values):
@@ -32,19 +38,32 @@ def test_read_case_equals_the_companions_reading(example):
             assert np.float32(getattr(bundle, field)) == np.float32(expected[field]), field
 
 
-def test_compute_equals_the_companions_csv(example):
+def test_every_result_column_equals_the_companions_csv_and_json(example):
     profile = ionbelt.read_case(example).compute()
-    rows = list(csv.DictReader(io.StringIO(companion("--csv", "-", example))))
-    assert len(rows) == len(profile)
-    columns = {"x_m": "x [m]", "enom": "ENOM [kV/m]", "eenh": "EENH [kV/m]",
-               "curg": "CURG [nA/m2]", "ttr": "TTR [s]", "curb": "CURB [A/m2]",
-               "rhob": "RHOB [C/m3]"}
-    for attribute, column in columns.items():
-        assert np.array_equal(getattr(profile, attribute), f32([r[column] for r in rows])), column
-    assert list(profile.iong) == [int(r["IONG [ions/cm3]"]) for r in rows]
-    assert list(profile.ibnd) == [int(r["IBND"]) for r in rows]
+    text = companion("--csv", "-", example)
+    rows = list(csv.DictReader(io.StringIO(text)))
+    points = companion_json(example)["points"]
+    assert len(rows) == len(points) == len(profile)
+    # the names user code relies on stay
+    columns = point_columns()
+    assert [c["python"] for c in columns] == [
+        "enom", "eenh", "curg", "iong", "ttr", "ibnd", "curb", "rhob"]
+    for column in columns:
+        title = column_title(column)
+        got = getattr(profile, column["python"])
+        if column["integer"]:
+            assert got.dtype == np.int32
+            assert list(got) == [int(r[title]) for r in rows] == [p[column["json"]] for p in points]
+        else:
+            assert np.array_equal(got, f32([r[title] for r in rows])), title
+            assert np.array_equal(got, f32([p[column["json"]] for p in points])), title
+    assert np.array_equal(profile.x_m, f32([r["x [m]"] for r in rows]))
     assert list(profile.status) == [r["status"] for r in rows]
+    # the DataFrame has the CSV's columns, titled and ordered alike (the CSV
+    # adds the onset gradients of the run)
     frame = profile.to_frame()
+    header = text.splitlines()[0].split(",")
+    assert list(frame.columns) == [h for h in header if not h.startswith("onset")]
     assert list(frame["EENH [kV/m]"]) == list(profile.eenh)
 
 
@@ -103,3 +122,144 @@ def test_compute_options_as_in_the_companion():
     assert np.array_equal(accurate.eenh, f32([p["EENH_kv_per_m"] for p in doc["points"]]))
     with pytest.raises(TypeError):
         case.compute(bogus=1)
+
+
+def test_an_increment_too_coarse_is_judged_as_the_companion_judges_it(tmp_path):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.increment = 3.0
+    path = tmp_path / "coarse.dat"
+    case.write(str(path))
+    profile = case.compute(max_field=25, row_edge=20)
+    doc = companion_json("--max-field", "25", "--row-edge", "20", str(path))
+    assert list(profile.status) == [p["status"] for p in doc["points"]]
+    assert "too coarse" in list(profile.status)
+    assert profile.check["field_verdict"] == doc["check"]["field_verdict"] == "UNKNOWN"
+    assert profile.check["too_coarse"] == doc["check"]["points_without_result"]["too_coarse"]
+    assert profile.row_edge_check["field_verdict"] == doc["row_edge"]["check"]["field_verdict"]
+
+
+def test_ground_positions_follow_the_values_as_the_companion_generates_them(tmp_path):
+    case = ionbelt.read_case(EXAMPLES[1])
+    case.ground = (250, -250, -2.5)  # 201 positions: the row stops at 100
+    path = tmp_path / "edited.dat"
+    case.write(str(path))
+    doc = companion_json(str(path))["case"]
+    assert np.array_equal(case.ground_positions, f32(doc["ground_positions"]))
+    assert len(case.ground_positions) == 100
+
+
+def test_a_case_crosses_as_values_not_as_text(monkeypatch):
+    case = ionbelt.read_case(EXAMPLES[0])
+
+    def no_text(*args):
+        raise AssertionError("a case file text was parsed")
+
+    monkeypatch.setattr(ionbelt.case._core, "read_text", no_text)
+    assert len(case.compute(ground=(-5, 5, 5))) == 3
+    assert case.check().bundles == case.bundles
+    assert len(case.ground_positions) == 61
+
+
+# The shortest decimal that reads back to the same single-precision value,
+# plainly written where people write numbers that way.
+@pytest.mark.parametrize("value, text", [
+    (550.0, "550"), (-30.0, "-30"), (1.0, "1"), (0.07, "0.07"), (16.3, "16.3"),
+    (0.0001, "0.0001"), (1 / 3, "0.33333334"), (123456789.0, "123456790"),
+    (1e-7, "1e-7"), (2.5e20, "2.5e20"), (-0.0, "-0"),
+])
+def test_write_gives_the_shortest_plain_decimal(tmp_path, value, text):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.onset_positive = value
+    path = tmp_path / "case.dat"
+    case.write(str(path))
+    assert path.read_text().splitlines()[3] == f"{text} 1.5 15 1.8"
+    back = ionbelt.read_case(str(path)).onset_positive  # the C++ reader
+    assert np.float32(back) == np.float32(value)
+    assert np.signbit(np.float32(back)) == np.signbit(np.float32(value))
+
+
+@pytest.mark.parametrize("names", [
+    ["P 1", "N'2"], ["", 'a"b'], ["Ä,Ö", "\tX"], ["LONGNAME", "'Q'"],
+], ids=["blank and quote", "empty", "latin-1 and comma", "long and quoted"])
+def test_written_names_and_titles_read_back_as_the_values_read(tmp_path, names):
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.titles = ("Tïtle, with a 'quote'  ", "X" * 80)
+    for bundle, name in zip(case.bundles, names):
+        bundle.name = name
+    path = tmp_path / "names.dat"
+    case.write(str(path))
+    back = ionbelt.read_case(str(path))
+    expected = case.check()
+    assert back.titles == expected.titles
+    assert [b.name for b in back.bundles] == [b.name for b in expected.bundles]
+    assert back.bundles == expected.bundles
+
+
+@pytest.mark.parametrize("edit, message", [
+    (lambda c: setattr(c, "increment", float("nan")), "*** ERROR IN INTEGRATION STEP ***"),
+    (lambda c: setattr(c.bundles[1], "name", "N\u20ac"),
+     "the name of bundle 2 holds '\u20ac', which a case file cannot hold (its text is Latin-1)"),
+    (lambda c: setattr(c, "titles", ("TWO\nLINES", "T2")),
+     "title 1 holds a line break, which a case file cannot hold"),
+    (lambda c: setattr(c, "ground", (-30, 30, 1, 5)),
+     "ground must be three numbers (FROM, TO, STEP), not 4: (-30, 30, 1, 5)"),
+], ids=["nan", "not latin-1", "line break", "four-value ground"])
+def test_a_refused_write_leaves_the_old_file_as_it_was(tmp_path, edit, message):
+    path = tmp_path / "case.dat"
+    path.write_bytes(b"the old case\n")
+    case = ionbelt.read_case(EXAMPLES[0])
+    edit(case)
+    with pytest.raises(ionbelt.CaseError) as caught:
+        case.write(str(path))
+    assert caught.value.messages == [message]
+    assert path.read_bytes() == b"the old case\n"
+    assert os.listdir(tmp_path) == ["case.dat"]
+
+
+def test_write_replaces_the_file_whole_and_keeps_its_permissions(tmp_path, monkeypatch):
+    path = tmp_path / "case.dat"
+    path.write_text("x" * 10000)
+    os.chmod(path, 0o640)
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.write(path)
+    assert path.read_text() == case.to_text()
+    assert stat.S_IMODE(os.stat(path).st_mode) == 0o640
+    assert os.listdir(tmp_path) == ["case.dat"]
+    # a write that fails on the way (a full disk): the old file stays whole
+    def full(fd):
+        raise OSError(28, "No space left on device")
+
+    monkeypatch.setattr(ionbelt.case.os, "fsync", full)
+    case.titles = ("CHANGED", "T2")
+    with pytest.raises(OSError):
+        case.write(path)
+    assert path.read_text() != case.to_text()
+    assert os.listdir(tmp_path) == ["case.dat"]
+    # a place that cannot take the file: the error, and nothing left behind
+    for bad in (tmp_path, tmp_path / "missing" / "case.dat"):
+        with pytest.raises(OSError):
+            case.write(bad)
+    assert os.listdir(tmp_path) == ["case.dat"]
+
+
+def test_a_case_error_survives_pickling():
+    case = ionbelt.read_case(EXAMPLES[0])
+    case.bundles[0].x = 5.999
+    with pytest.raises(ionbelt.CaseError) as caught:
+        case.compute()
+    back = pickle.loads(pickle.dumps(caught.value))
+    assert type(back) is ionbelt.CaseError
+    assert back.messages == caught.value.messages and len(back.messages) == 1
+    assert back.path == case.path
+    assert str(back) == str(caught.value)
+
+
+def test_cases_need_no_numpy(tmp_path):
+    # import, read, check and write a case with numpy and pandas unavailable
+    written = str(tmp_path / "copy.dat")
+    script = ("import sys; sys.modules['numpy'] = sys.modules['pandas'] = None\n"
+              "import ionbelt\n"
+              f"ionbelt.read_case({EXAMPLES[0]!r}).check().write({written!r})\n")
+    subprocess.run([sys.executable, "-c", script], check=True)
+    copy = ionbelt.read_case(written)
+    assert copy.to_dict() == dict(ionbelt.read_case(EXAMPLES[0]).to_dict(), path=written)

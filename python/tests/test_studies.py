@@ -1,5 +1,6 @@
 """Studies agree with the companion tool, and on a Dask cluster with local threads."""
 
+import copy
 import csv
 import io
 
@@ -56,5 +57,18 @@ def test_a_dask_cluster_gives_the_local_results(bipole):
             near = ionbelt.study(cases)
             for a, b in zip(far, near):
                 assert np.array_equal(a.eenh, b.eenh) and np.array_equal(a.curg, b.curg)
+            # a refusal on a worker reaches the client whole
+            refused = copy.deepcopy(bipole)
+            refused.bundles[0].height = 0.1
+            with pytest.raises(ionbelt.CaseError) as local:
+                refused.compute()
+            far = client.submit(ionbelt.studies._compute_dict, refused.to_dict(), {}, pure=False)
+            with pytest.raises(ionbelt.CaseError) as remote:
+                far.result()
+            assert remote.value.messages == local.value.messages
+            assert str(remote.value) == str(local.value)
+            # sweep values are checked before any is sent out
+            with pytest.raises(ValueError, match="sweep spread=0:"):
+                ionbelt.sweep(bipole, "spread", [1.0, 0.0], client=client)
     finally:
         cluster.close()

@@ -1,8 +1,10 @@
 // The geometry a line-charge model can represent; see case_geometry.h.
 #include "checks/case_geometry.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "driver/compute.h"
 
@@ -21,6 +23,21 @@ std::string bundle(const AREA& a, int i) {
 }
 
 }  // namespace
+
+std::vector<std::string> mobility_problems(real mobility_pos, real mobility_neg) {
+  std::vector<std::string> problems;
+  for (const auto& [polarity, mobility] :
+       {std::pair{"positive", mobility_pos}, std::pair{"negative", mobility_neg}}) {
+    if (!(mobility > 0.0f)) {
+      char text[32];
+      const auto end = std::to_chars(text, text + sizeof text, mobility).ptr;
+      problems.push_back(std::string("the ") + polarity +
+                         " ion mobility must be above 0 [cm2/(V s)], not " +
+                         std::string(text, end));
+    }
+  }
+  return problems;
+}
 
 std::vector<std::string> geometry_problems(const AREA& read) {
   const Electrostatics e = case_electrostatics(read);  // metres, with DEQ

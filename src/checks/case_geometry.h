@@ -18,4 +18,11 @@ namespace ionbelt {
 // given in metres.
 std::vector<std::string> geometry_problems(const AREA& read);
 
+// An ion mobility that is not above 0 drives the ions against the field: the
+// ion flow then gives currents of the wrong sign that look like results. The
+// reader (and so the program) accepts any finite mobility; the companions
+// refuse it, one message per polarity, the value as the case gives it
+// [cm2/(V s)]. Both polarities count, as a study may reverse the voltages.
+std::vector<std::string> mobility_problems(real mobility_pos, real mobility_neg);
+
 }  // namespace ionbelt

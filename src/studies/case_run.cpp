@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include "checks/case_geometry.h"
 #include "driver/units.h"
@@ -87,6 +88,15 @@ CaseRun run_case_stream(std::istream& in, const std::string& name, const RunSett
 
 CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
                          const RunSettings& settings) {
+  CaseRun run = prepare_case_reading(reading, name, settings);
+  if (run.outcome == CaseOutcome::Ran) {
+    compute_edited(run, run.base);
+  }
+  return run;
+}
+
+CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name,
+                             const RunSettings& settings) {
   CaseRun run;
   run.path = name;
   run.settings = settings;
@@ -98,9 +108,13 @@ CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
     run.outcome = CaseOutcome::Refused;
     return run;
   }
-  // Bundles that overlap or reach the ground: no line-charge result means
-  // anything there (the program itself still reports such a case).
-  const std::vector<std::string> problems = geometry_problems(reading.area);
+  // Bundles that overlap or reach the ground, or ions that drift against the
+  // field: no result means anything there (the program itself still reports
+  // such a case).
+  std::vector<std::string> problems = geometry_problems(reading.area);
+  for (std::string& problem : mobility_problems(reading.mobility_pos, reading.mobility_neg)) {
+    problems.push_back(std::move(problem));
+  }
   if (!problems.empty()) {
     run.messages.insert(run.messages.end(), problems.begin(), problems.end());
     run.outcome = CaseOutcome::Refused;
@@ -113,7 +127,7 @@ CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
   run.base.onset_pos = onsets.pos;
   run.base.onset_neg = onsets.neg;
   run.notes = onsets.notes;
-  compute_edited(run, run.base);
+  run.edit = run.base;
   return run;
 }
 

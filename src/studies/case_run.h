@@ -65,8 +65,8 @@ struct CaseRun {
 };
 
 // Reads, checks and computes the case in `path`. A case whose bundles'
-// equivalent cylinders overlap or reach the ground is refused, with one
-// message per fault after the reader's.
+// equivalent cylinders overlap or reach the ground, or whose ion mobilities
+// are not above 0, is refused, with one message per fault after the reader's.
 CaseRun run_case_file(const std::string& path, const RunSettings& settings = {});
 
 // The same for a case read from `in`; `name` stands for the file in messages.
@@ -76,6 +76,13 @@ CaseRun run_case_stream(std::istream& in, const std::string& name,
 // The same for a case the reader has read.
 CaseRun run_case_reading(const CaseReading& reading, const std::string& name,
                          const RunSettings& settings = {});
+
+// Everything run_case_reading does but the computation: the reader's verdict,
+// the geometry, the step limit and the settings' onset gradients. `result`
+// and `edge` stay empty: the base of a study that computes its own runs
+// (sweep values, clearance trials), which then need no run of the case as read.
+CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name,
+                             const RunSettings& settings = {});
 
 // Computes a case already read again with `edit` (which replaces the run's
 // edit; start from run.base to keep the settings' onset gradients).

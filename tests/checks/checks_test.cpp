@@ -114,5 +114,25 @@ TEST(CaseGeometry, OverlappingOrGroundedCylindersAreFaultsOnePerFault) {
   }
 }
 
+TEST(CaseGeometry, AMobilityNotAbove0IsAFaultPerPolarity) {
+  struct Case {
+    real pos, neg;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {1.5f, 1.8f, {}},
+      {-1.5f, 1.8f, {"the positive ion mobility must be above 0 [cm2/(V s)], not -1.5"}},
+      {1.5f, -0.1f, {"the negative ion mobility must be above 0 [cm2/(V s)], not -0.1"}},
+      {0.0f,
+       -0.0f,
+       {"the positive ion mobility must be above 0 [cm2/(V s)], not 0",
+        "the negative ion mobility must be above 0 [cm2/(V s)], not -0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    EXPECT_EQ(mobility_problems(c.pos, c.neg), c.problems);
+  }
+}
+
 }  // namespace
 }  // namespace ionbelt

@@ -10,6 +10,7 @@
 
 #include "input/case_reader.h"
 #include "studies/case_run.h"
+#include "studies/clearance.h"
 #include "studies/sweep.h"
 #include "studies/weather.h"
 
@@ -64,6 +65,27 @@ TEST(Sweep, ARowEqualsTheCaseEditedByHand) {
       EXPECT_EQ(swept.field_verdict, by_hand.field_verdict);
     }
   }
+}
+
+// A study's base needs no run of the case as read: a prepared base gives the
+// rows and the clearance of a computed one.
+TEST(Sweep, APreparedBaseGivesTheResultsOfAComputedOne) {
+  const CaseRun computed = run_text(bipole_text());
+  std::istringstream in(bipole_text());
+  const CaseRun prepared = prepare_case_reading(read_case(in), "case.dat");
+  ASSERT_EQ(prepared.outcome, CaseOutcome::Ran);
+  EXPECT_TRUE(prepared.result.points.empty());
+  EXPECT_EQ(prepared.max_steps, computed.max_steps);
+  const Limits limits{15.0, 20.0};
+  const std::vector<double> values = {0.8, 1.3};
+  const std::vector<SweepRow> a = run_sweep_values(computed, "spread", values, limits, 2);
+  const std::vector<SweepRow> b = run_sweep_values(prepared, "spread", values, limits, 2);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].extremes.field, b[i].extremes.field);
+    EXPECT_EQ(a[i].extremes.current, b[i].extremes.current);
+  }
+  EXPECT_EQ(find_clearance(prepared, limits).raise_m, find_clearance(computed, limits).raise_m);
 }
 
 TEST(Sweep, PeaksFallAsTheRaiseGrows) {
