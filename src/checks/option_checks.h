@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "parallel/thread_pool.h"
+
 namespace ionbelt {
 
 // Ranges accepted.
@@ -17,7 +19,6 @@ constexpr double kMaxAirDensity = 2.0;         // relative air density
 constexpr double kLowestAltitude = -500.0;     // [m]
 constexpr double kHighestAltitude = 10000.0;   // [m]: the standard atmosphere's troposphere
 constexpr long long kMaxStepLimit = 10000000;  // steps a flux line may take
-constexpr long long kMaxThreads = 256;
 constexpr double kMaxGroundRow = 100000;  // ground points of a replaced row
 
 // A limit on a result: a positive, finite number in `unit` ("kV/m").

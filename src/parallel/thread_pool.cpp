@@ -1,4 +1,5 @@
 // Worker threads for independent tasks; see thread_pool.h.
+#include <algorithm>
 #include "parallel/thread_pool.h"
 
 namespace ionbelt {
@@ -88,7 +89,7 @@ void ThreadPool::for_each(int count, const std::function<void(int, int)>& task) 
 
 int hardware_threads() {
   const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
+  return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, kMaxThreads));
 }
 
 }  // namespace ionbelt

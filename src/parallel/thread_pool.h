@@ -46,7 +46,11 @@ class ThreadPool {
   std::exception_ptr error_;
 };
 
-// Threads of this machine (at least 1).
+// The most threads a computation is given (more gain nothing on the work a
+// case has, and the options refuse more).
+constexpr int kMaxThreads = 256;
+
+// Threads of this machine, at least 1 and at most kMaxThreads.
 int hardware_threads();
 
 }  // namespace ionbelt
