@@ -1,6 +1,7 @@
 // Worker threads for independent tasks; see thread_pool.h.
-#include <algorithm>
 #include "parallel/thread_pool.h"
+
+#include <algorithm>
 
 namespace ionbelt {
 
