@@ -1,6 +1,7 @@
 // CSV export of the per-point results; see csv_export.h.
 #include "exports/csv_export.h"
 
+#include <cmath>
 #include <string>
 
 #include "model/format.h"
@@ -12,6 +13,9 @@ namespace {
 
 std::string g9(real value) { return fmt_g(D(value), 9); }
 
+// A noise or interference level [dB]: empty when there is none.
+std::string level(double value) { return std::isfinite(value) ? fmt_g(value, 6) : std::string(); }
+
 }  // namespace
 
 void write_csv(const CaseRun& run, std::ostream& csv) {
@@ -21,7 +25,7 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
   for (const PointColumn& c : point_columns()) {
     csv << c.name << (*c.unit != '\0' ? std::string(" [") + c.unit + "]" : "") << ',';
   }
-  csv << "status,onset+ [kV/cm],onset- [kV/cm]"
+  csv << "status,onset+ [kV/cm],onset- [kV/cm],AN L50 [dB(A)],AN L5 [dB(A)],RI [dB]"
       << (run.error_pct.empty() ? "" : ",error estimate [%]") << '\n';
   // The onset gradients the run used (the case's, or a study's), as read.
   const std::string onsets = g9(store(D(run.result.area.EONP) / 1000.0)) + ',' +
@@ -41,6 +45,10 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
       }
     }
     csv << status_name(states[i]) << ',' << onsets;
+    const CoronaEffects& e = run.effects;
+    for (const std::vector<double>* levels : {&e.noise_l50, &e.noise_l5, &e.interference}) {
+      csv << ',' << (i < levels->size() ? level(levels->at(i)) : std::string());
+    }
     if (!run.error_pct.empty()) {
       csv << ',' << (run.error_pct[i] >= 0.0 ? g9(store(run.error_pct[i])) : std::string());
     }

@@ -1,7 +1,9 @@
 // Per-point results of a case as CSV: one header row naming each column once
 // with its unit, one row per ground point; reals with 9 significant digits so
-// that every stored single-precision value reads back exactly, and the state
-// of each point (ok, no corona, zero field, unconverged, step limit, not finite).
+// that every stored single-precision value reads back exactly, the state of
+// each point (ok, no corona, zero field, unconverged, step limit, not finite,
+// too coarse), the onset gradients used, and the audible noise and radio
+// interference above the point (6 significant digits, empty when none).
 #pragma once
 
 #include <ostream>

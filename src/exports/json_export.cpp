@@ -28,6 +28,14 @@ Json num(real value) {
 
 Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
+// A level or gradient [dB, kV/cm]; null when there is none (not finite).
+Json level(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+// The value at i of `values`, null beyond them.
+Json level_at(const std::vector<double>& values, std::size_t i) {
+  return i < values.size() ? level(values[i]) : Json(nullptr);
+}
+
 // Onset gradient and mobility back in the units of the case file, by the
 // inverse of the reader's scaling: the values as the case file gives them
 // (15 and 1.8, where the report's scaling gives 15.000001 and 1.7999998).
@@ -100,6 +108,8 @@ Json bundle_results(const CaseRun& run) {
          {"DEQ_m", num(c.area.DEQ(i))},
          {"Q_C_per_m", num(c.b.Q(i))},
          {"surface_gradient_kv_per_cm", num(store(surface_gradient_kv_per_cm(run, i)))},
+         {"max_surface_gradient_kv_per_cm",
+          level(run.effects.gradients[static_cast<std::size_t>(i - 1)].max)},
          {"VON_kv", num(c.VON(i))}});
   }
   return bundles;
@@ -121,8 +131,12 @@ Json point_json(const PointResult& p, PointStatus state) {
 Json point_results(const CaseRun& run) {
   Json points = Json::array();
   const std::vector<PointStatus> states = point_statuses(run);
+  const CoronaEffects& e = run.effects;
   for (std::size_t i = 0; i < states.size(); ++i) {
     points.push_back(point_json(run.result.points[i], states[i]));
+    points.back()["AN_L50_dba"] = level_at(e.noise_l50, i);
+    points.back()["AN_L5_dba"] = level_at(e.noise_l5, i);
+    points.back()["RI_db"] = level_at(e.interference, i);
     if (i < run.error_pct.size()) {
       points.back()["error_pct"] = run.error_pct[i] >= 0.0 ? Json(run.error_pct[i]) : Json(nullptr);
     }
@@ -144,6 +158,14 @@ Json check(const Extremes& e, const Limits& limits) {
           {"corona", e.bundles_in_corona},
           {"field_verdict", verdict_name(e.field_verdict)},
           {"current_verdict", verdict_name(e.current_verdict)},
+          {"max_noise_dba", opt(limits.max_noise)},
+          {"max_ri_db", opt(limits.max_ri)},
+          {"largest_noise", std::isfinite(e.noise) ? Json{{"value", e.noise}, {"x", e.noise_x}}
+                                                   : Json(nullptr)},
+          {"interference", std::isfinite(e.ri) ? Json{{"value", e.ri}, {"x", e.ri_x}}
+                                               : Json(nullptr)},
+          {"noise_verdict", verdict_name(e.noise_verdict)},
+          {"ri_verdict", verdict_name(e.ri_verdict)},
           {"points_without_result",
            {{"step_limit", e.step_limited},
             {"unconverged", e.unconverged},
@@ -160,11 +182,54 @@ Json clearance_json(const Clearance& c) {
 
 Json row_edge(const CaseRun& run, const Limits& limits) {
   Json points = Json::array();
-  const bool finite_charges = charges_finite(run);
-  for (const PointResult& p : run.edge) {
-    points.push_back(point_json(p, finite_charges ? judged_status(p) : PointStatus::NotFinite));
+  const std::vector<PointStatus> states = point_statuses(run, run.edge);
+  for (std::size_t i = 0; i < run.edge.size(); ++i) {
+    points.push_back(point_json(run.edge[i], states[i]));
+    points.back()["AN_L50_dba"] = level_at(run.effects.edge_noise_l50, i);
+    points.back()["RI_db"] = level_at(run.effects.edge_interference, i);
   }
   return {{"points", points}, {"check", check(check_edge(run, limits), limits)}};
+}
+
+// The conventions of the noise and interference values, the reporting
+// point, and what the flux-line method cannot give: a corona loss.
+Json corona_json(const CaseRun& run) {
+  const CoronaSettings& c = run.settings.corona;
+  const CoronaEffects& e = run.effects;
+  const double altitude = run.settings.weather.altitude.value_or(0.0);
+  Json reporting = nullptr;
+  if (std::isfinite(e.reporting.level)) {
+    reporting = {{"x", metres_in_case_unit(run.read, e.reporting.x)},
+                 {"x_m", e.reporting.x},
+                 {"level_db", e.reporting.level}};
+  }
+  return {
+      {"audible_noise",
+       {{"unit", "dB(A) above 20 uPa"},
+        {"formula", noise_formula_name(c.noise.formula)},
+        {"season", season_name(c.noise.season)},
+        {"weather", weather_name(c.noise.weather)},
+        {"receiver_height_m", c.noise.receiver_height},
+        {"altitude_m", altitude},
+        {"altitude_correction", "+1 dB per 300 m above sea level"},
+        {"negative_pole_db", corona::kNegativePoleNoise},
+        {"l5_above_l50_db", c.noise.l5_above_l50},
+        {"gradient", "max_surface_gradient_kv_per_cm of each bundle"},
+        {"distance", "from each bundle centre to the receiver above the ground point"}}},
+      {"radio_interference",
+       {{"unit", "dB above 1 uV/m"},
+        {"formula", interference_formula_name(c.interference.formula)},
+        {"frequency_mhz", c.interference.frequency},
+        {"weather", weather_name(c.interference.weather)},
+        {"antenna_height_m", c.interference.antenna_height},
+        {"altitude_m", altitude},
+        {"bundles", "positive bundles only, the loudest at each point"},
+        {"reporting_point", reporting}}},
+      {"unavailable", e.unavailable.empty() ? Json(nullptr) : Json(e.unavailable)},
+      {"corona_loss_w_per_m", nullptr},
+      {"corona_loss_note",
+       "the flux-line method gives no total corona current, so no corona loss; ionbelt-field "
+       "computes it from the 2-D ion flow"}};
 }
 
 Json accuracy_json(const Accuracy& a) {
@@ -199,7 +264,8 @@ void write_json(const CaseRun& run, const Limits& limits, const Studies& studies
               {"settings", settings(shown)},
               {"bundles", bundle_results(shown)},
               {"points", point_results(shown)},
-              {"check", check(check_limits(shown, limits), limits)}};
+              {"check", check(check_limits(shown, limits), limits)},
+              {"corona_effects", corona_json(shown)}};
   if (shown.settings.row_edge) {
     doc["row_edge"] = row_edge(shown, limits);
   }

@@ -2,6 +2,7 @@
 #include "exports/summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -64,20 +65,70 @@ std::string unconfirmed_limits(const Extremes& e) {
   if (e.current_verdict == Verdict::Unknown) {
     text += (text.empty() ? "" : " and ") + std::string("the current limit");
   }
+  if (e.noise_verdict == Verdict::Unknown) {
+    text += (text.empty() ? "" : " and ") + std::string("the noise limit");
+  }
+  if (e.ri_verdict == Verdict::Unknown) {
+    text += (text.empty() ? "" : " and ") + std::string("the interference limit");
+  }
   return text;
+}
+
+// A level [dB] as written in a note: "-" when there is none.
+std::string level_text(double level) {
+  return std::isfinite(level) ? fmt_decimals(level, 1) : std::string("-");
+}
+
+// The corona effects of a case: each bundle's surface gradients, the largest
+// noise and the interference at the reporting point, with the conventions.
+void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
+  const CoronaEffects& effects = run.effects;
+  const AREA& a = run.read;
+  out << run.path << ": surface gradients mean / max [kV/cm]:";
+  for (int i = 1; i <= a.NB; ++i) {
+    const BundleGradients& g = effects.gradients[static_cast<std::size_t>(i - 1)];
+    out << (i == 1 ? " " : ", ") << a.BNAME(i).trimmed() << ' '
+        << fmt_decimals(std::fabs(g.mean), 2) << " / "
+        << (std::isfinite(g.max) ? fmt_decimals(g.max, 2) : std::string("-"));
+  }
+  out << '\n';
+  if (!effects.unavailable.empty()) {
+    out << run.path << ": " << effects.unavailable << '\n';
+    return;
+  }
+  const CoronaSettings& c = run.settings.corona;
+  const std::string unit = case_unit(a);
+  out << run.path << ": audible noise L50 at most " << level_text(e.noise) << " dB(A)";
+  if (std::isfinite(e.noise)) {
+    out << " at " << fmt_decimals(e.noise_x, 2) << ' ' << unit;
+  }
+  out << " (" << noise_formula_name(c.noise.formula) << ", " << season_name(c.noise.season) << ", "
+      << weather_name(c.noise.weather) << " weather, receiver "
+      << fmt_decimals(c.noise.receiver_height, 1) << " m); radio interference " << level_text(e.ri)
+      << " dB";
+  if (std::isfinite(e.ri)) {
+    out << " at " << fmt_decimals(e.ri_x, 2) << ' ' << unit << ", 20 m outside the positive pole";
+  }
+  out << " (" << interference_formula_name(c.interference.formula) << ", "
+      << fmt_decimals(c.interference.frequency, 2) << " MHz, "
+      << weather_name(c.interference.weather) << " weather, antenna "
+      << fmt_decimals(c.interference.antenna_height, 1) << " m)\n";
 }
 
 }  // namespace
 
 void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
   std::size_t name_width = 4;
+  bool levels = false;  // a limit on noise or interference was given
   for (const CaseSummary& c : cases) {
     name_width = std::max(name_width, c.run->path.size());
+    levels = levels || c.extremes.noise_verdict != Verdict::NoLimit ||
+             c.extremes.ri_verdict != Verdict::NoLimit;
   }
   // Columns: case, largest |EENH| and its position, largest |CURG| and its
   // position, the verdict on each limit.
   out << padded("case", name_width) << "  max|EENH| kV/m        at x  max|CURG| nA/m2        at x"
-      << "  field     current\n";
+      << "  field     current" << (levels ? "   noise     RI" : "") << '\n';
   for (const CaseSummary& c : cases) {
     out << padded(c.run->path, name_width) << "  ";
     if (c.run->outcome != CaseOutcome::Ran) {
@@ -100,8 +151,14 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     } else {
       out << fmt_real(e.current, 17, 2) << fmt_real(e.current_x, 9, 2) << ' ' << unit;
     }
-    out << "  " << padded(verdict_name(e.field_verdict), 8) << "  "
-        << verdict_name(e.current_verdict) << '\n';
+    out << "  " << padded(verdict_name(e.field_verdict), 8) << "  ";
+    if (levels) {
+      out << padded(verdict_name(e.current_verdict), 8) << "  "
+          << padded(verdict_name(e.noise_verdict), 8) << "  " << verdict_name(e.ri_verdict);
+    } else {
+      out << verdict_name(e.current_verdict);
+    }
+    out << '\n';
   }
   for (const CaseSummary& c : cases) {
     if (c.run->outcome != CaseOutcome::Ran) {
@@ -117,6 +174,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     for (const std::string& note : run.notes) {
       out << run.path << ": " << note << '\n';
     }
+    corona_notes(run, c.extremes, out);
     if (run.settings.row_edge && run.edge.size() == 2) {
       const std::string unit = case_unit(run.read);
       out << run.path << ": row edge at -" << fmt_decimals(*run.settings.row_edge, 2) << " and +"
@@ -126,8 +184,14 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
         out << (i == 0 ? "" : "; ") << "EENH " << fmt_decimals(p.EENH, 2) << " kV/m, CURG "
             << fmt_decimals(p.CURG, 2) << " nA/m2";
       }
-      out << "; field " << verdict_name(c.edge.field_verdict) << ", current "
-          << verdict_name(c.edge.current_verdict) << '\n';
+      out << "; noise L50 up to " << level_text(c.edge.noise) << " dB(A), interference up to "
+          << level_text(c.edge.ri) << " dB; field " << verdict_name(c.edge.field_verdict)
+          << ", current " << verdict_name(c.edge.current_verdict);
+      if (levels) {
+        out << ", noise " << verdict_name(c.edge.noise_verdict) << ", interference "
+            << verdict_name(c.edge.ri_verdict);
+      }
+      out << '\n';
     }
     if (c.accuracy != nullptr) {
       const Accuracy& a = *c.accuracy;
