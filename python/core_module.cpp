@@ -177,7 +177,26 @@ Options options_from(const py::dict& o) {
   w.altitude = optional_item<double>(o, "altitude");
   w.saturated = optional_item<bool>(o, "saturated").value_or(false);
   s.row_edge = optional_item<double>(o, "row_edge");
-  r.limits = Limits{optional_item<double>(o, "max_field"), optional_item<double>(o, "max_current")};
+  r.limits = Limits{optional_item<double>(o, "max_field"), optional_item<double>(o, "max_current"),
+                    optional_item<double>(o, "max_noise"), optional_item<double>(o, "max_ri")};
+  CoronaSettings& c = s.corona;
+  for (const auto& [key, choose] :
+       {std::pair{"noise_formula", &choose_noise_formula},
+        std::pair{"ri_formula", &choose_interference_formula}, std::pair{"season", &choose_season},
+        std::pair{"weather", &choose_weather}}) {
+    if (const auto text = optional_item<std::string>(o, key)) {
+      const std::string problem = choose(key, *text, c);
+      if (!problem.empty()) {
+        throw py::value_error(problem);
+      }
+    }
+  }
+  c.noise.receiver_height =
+      optional_item<double>(o, "receiver_height").value_or(c.noise.receiver_height);
+  c.interference.antenna_height =
+      optional_item<double>(o, "antenna_height").value_or(c.interference.antenna_height);
+  c.interference.frequency =
+      optional_item<double>(o, "frequency").value_or(c.interference.frequency);
   r.accuracy = optional_item<double>(o, "accuracy");
   const std::string problem = check_run_options(s, r.limits, r.accuracy, Surface::Python);
   if (!problem.empty()) {
@@ -245,6 +264,13 @@ py::dict check_dict(const Extremes& e) {
   d["unconverged"] = e.unconverged;
   d["not_finite"] = e.not_finite;
   d["too_coarse"] = e.too_coarse;
+  const auto level = [](double v) { return std::isfinite(v) ? py::cast(v) : py::none(); };
+  d["max_noise"] = level(e.noise);
+  d["max_noise_x"] = std::isfinite(e.noise) ? py::cast(e.noise_x) : py::none();
+  d["ri"] = level(e.ri);
+  d["ri_x"] = std::isfinite(e.ri) ? py::cast(e.ri_x) : py::none();
+  d["noise_verdict"] = verdict_name(e.noise_verdict);
+  d["ri_verdict"] = verdict_name(e.ri_verdict);
   return d;
 }
 
@@ -263,6 +289,30 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   d["bundle_q"] = q;
   d["bundle_surface_gradient"] = gradient;
   d["bundle_von"] = von;
+  const CoronaEffects& effects = run.effects;
+  std::vector<double> max_gradient;
+  for (const BundleGradients& g : effects.gradients) {
+    max_gradient.push_back(g.max);
+  }
+  d["bundle_max_gradient"] = max_gradient;
+  d["noise_l50"] = effects.noise_l50;
+  d["noise_l5"] = effects.noise_l5;
+  d["ri"] = effects.interference;
+  py::dict corona;
+  const CoronaSettings& cs = run.settings.corona;
+  corona["noise_formula"] = noise_formula_name(cs.noise.formula);
+  corona["season"] = season_name(cs.noise.season);
+  corona["weather"] = weather_name(cs.noise.weather);
+  corona["receiver_height"] = cs.noise.receiver_height;
+  corona["ri_formula"] = interference_formula_name(cs.interference.formula);
+  corona["frequency"] = cs.interference.frequency;
+  corona["antenna_height"] = cs.interference.antenna_height;
+  corona["reporting_x_m"] =
+      std::isfinite(effects.reporting.x) ? py::cast(effects.reporting.x) : py::none();
+  corona["reporting_ri"] =
+      std::isfinite(effects.reporting.level) ? py::cast(effects.reporting.level) : py::none();
+  corona["unavailable"] = effects.unavailable.empty() ? py::none() : py::cast(effects.unavailable);
+  d["corona"] = corona;
   d["error_pct"] = run.error_pct;
   d["onset_positive"] = static_cast<double>(store(D(c.area.EONP) / 1000.0));
   d["onset_negative"] = static_cast<double>(store(D(c.area.EONN) / 1000.0));
@@ -280,10 +330,14 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   py::dict given;
   given["max_field"] = limits.max_field ? py::cast(*limits.max_field) : py::none();
   given["max_current"] = limits.max_current ? py::cast(*limits.max_current) : py::none();
+  given["max_noise"] = limits.max_noise ? py::cast(*limits.max_noise) : py::none();
+  given["max_ri"] = limits.max_ri ? py::cast(*limits.max_ri) : py::none();
   d["limits"] = given;
   if (!run.edge.empty()) {
     d["row_edge"] = points_dict(run.edge, point_statuses(run, run.edge));
     d["row_edge_check"] = check_dict(check_edge(run, limits));
+    d["row_edge"]["noise_l50"] = effects.edge_noise_l50;
+    d["row_edge"]["ri"] = effects.edge_interference;
   }
   return d;
 }

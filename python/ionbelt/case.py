@@ -276,7 +276,12 @@ class Case:
         peek_positive, peek_negative (surface factors of Peek's formula),
         air_density or altitude [m], saturated: onset gradients for weather
         and altitude; row_edge: X, also compute the ground points -X and +X;
-        threads: threads for the flux lines (default: all).
+        threads: threads for the flux lines (default: all). Corona effects:
+        max_noise [dB(A)], max_ri [dB]: limits on the audible noise L50 (over
+        the row) and the radio interference (20 m outside the positive pole);
+        noise_formula ("epri", "bpa", "criepi"), season ("summer", "spring",
+        "fall", "winter"), weather ("fair", "foul"), receiver_height [m];
+        ri_formula ("cigre", "bpa"), frequency [MHz], antenna_height [m].
 
         Raises CaseError when the case is refused: by the reader, or because
         bundles overlap or reach the ground, or an ion mobility is not above 0.
@@ -314,6 +319,20 @@ _REAL_OPTIONS = {
     "accuracy": "a number [%]",
     "max_steps": "a whole number",
     "threads": "a whole number",
+    "max_noise": "a number [dB(A)]",
+    "max_ri": "a number [dB]",
+    "receiver_height": "a number [m]",
+    "antenna_height": "a number [m]",
+    "frequency": "a number [MHz]",
+}
+
+# The options that name a choice, and the names each takes (the library
+# checks the name and says which it takes).
+_CHOICE_OPTIONS = {
+    "noise_formula": "epri, bpa or criepi",
+    "ri_formula": "cigre or bpa",
+    "season": "summer, spring, fall or winter",
+    "weather": "fair or foul",
 }
 
 
@@ -321,7 +340,7 @@ def _options(options: dict) -> dict:
     """The keyword options as the library takes them: numbers as floats (the
     library checks their ranges), None left out; TypeError names the option
     and what it must be."""
-    unknown = set(options) - set(_REAL_OPTIONS) - {"ground", "saturated"}
+    unknown = set(options) - set(_REAL_OPTIONS) - set(_CHOICE_OPTIONS) - {"ground", "saturated"}
     if unknown:
         raise TypeError("unknown options: " + ", ".join(sorted(unknown)))
     out = {}
@@ -330,6 +349,10 @@ def _options(options: dict) -> dict:
             continue
         if key == "ground":
             out[key] = list(_three(value, "ground"))
+        elif key in _CHOICE_OPTIONS:
+            if not isinstance(value, str):
+                raise TypeError(f"{key} must be one of {_CHOICE_OPTIONS[key]}, not {_shown(value)}")
+            out[key] = value
         elif key == "saturated":
             if not isinstance(value, bool):
                 raise TypeError(f"saturated must be True or False, not {_shown(value)}")

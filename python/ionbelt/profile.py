@@ -35,7 +35,14 @@ class Profile:
     "unconverged", "step limit", "not finite" or "too coarse" (the increment
     is too coarse for the geometry there; only the first three are results). Per bundle: ``bundle_deq`` equivalent diameter [m], ``bundle_q``
     line charge [C/m], ``bundle_surface_gradient`` [kV/cm], ``bundle_von``
-    corona onset voltage [kV]. ``check`` holds the peaks and verdicts against
+    corona onset voltage [kV], ``bundle_max_gradient`` the maximum
+    subconductor gradient by the bundle factor [kV/cm] (the mean of the
+    subconductor maxima, which the noise and interference formulas take).
+    ``noise_l50`` and ``noise_l5``: audible noise [dB(A) above 20 uPa] and
+    ``ri`` radio interference [dB above 1 uV/m] at each ground point (the
+    receiver and antenna above it); ``corona`` names the formulas and
+    conditions and gives the interference at the reporting point, 20 m
+    outside the positive pole. ``check`` holds the peaks and verdicts against
     the limits given, ``accuracy`` the accuracy control's outcome (with
     ``error_pct`` per point) when asked, ``row_edge`` the edge points,
     ``messages`` the reader's warnings (a small increment, say) and ``notes``
@@ -55,6 +62,10 @@ class Profile:
         self.status = np.array(data["status"], dtype=object)
         for name in ("bundle_deq", "bundle_q", "bundle_surface_gradient", "bundle_von"):
             setattr(self, name, np.array(data[name], dtype=np.float32))
+        self.bundle_max_gradient = np.array(data["bundle_max_gradient"], dtype=np.float64)
+        for name in ("noise_l50", "noise_l5", "ri"):
+            setattr(self, name, np.array(data[name], dtype=np.float64))
+        self.corona = dict(data["corona"])
         self.error_pct = np.array(data["error_pct"], dtype=np.float64) if data["error_pct"] else None
         self.onset_positive = data["onset_positive"]
         self.onset_negative = data["onset_negative"]
@@ -96,6 +107,9 @@ class Profile:
         for column in point_columns():
             columns[column_title(column)] = getattr(self, column["python"])
         columns["status"] = self.status
+        columns["AN L50 [dB(A)]"] = self.noise_l50
+        columns["AN L5 [dB(A)]"] = self.noise_l5
+        columns["RI [dB]"] = self.ri
         if self.error_pct is not None:
             columns["error estimate [%]"] = self.error_pct
         return pd.DataFrame(columns)

@@ -41,12 +41,14 @@ def clearance(case: Case, max_field: Optional[float] = None,
               max_current: Optional[float] = None, **options) -> Clearance:
     """The smallest uniform raise of all bundles for which the ground field
     stays within max_field [kV/m] and the current density within max_current
-    [nA/m2]: raises tried upward from 0 and bisected to 0.01 m, as
-    ``ionbelt-profile --clearance``. Other options as :meth:`Case.compute`;
-    a refused option raises ValueError, a refused case CaseError."""
+    [nA/m2] (and, given as options, the noise within max_noise [dB(A)] and
+    the interference within max_ri [dB]): raises tried upward from 0 and
+    bisected to 0.01 m, as ``ionbelt-profile --clearance``. Other options as
+    :meth:`Case.compute`; a refused option raises ValueError, a refused case
+    CaseError."""
     opts = _options(dict(options, max_field=max_field, max_current=max_current))
-    if max_field is None and max_current is None:
-        raise ValueError("clearance needs max_field or max_current")
+    if not any(opts.get(k) is not None for k in ("max_field", "max_current", "max_noise", "max_ri")):
+        raise ValueError("clearance needs a limit: max_field, max_current, max_noise or max_ri")
     result = _call(_core.clearance, case, opts)
     return Clearance(result["outcome"], result["raise_m"], Profile(case, result["profile"]))
 
@@ -72,6 +74,11 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "unconverged": check["unconverged"],
             "not finite": check["not_finite"],
             "too coarse": check["too_coarse"],
+            "max AN L50 [dB(A)]": check["max_noise"],
+            f"noise at x [{length}]": check["max_noise_x"],
+            "RI [dB]": check["ri"],
+            "noise verdict": check["noise_verdict"],
+            "RI verdict": check["ri_verdict"],
         })
     return pd.DataFrame(table)
 

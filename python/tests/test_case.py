@@ -64,6 +64,9 @@ def test_every_result_column_equals_the_companions_csv_and_json(example):
     frame = profile.to_frame()
     header = text.splitlines()[0].split(",")
     assert list(frame.columns) == [h for h in header if not h.startswith("onset")]
+    for title, name in (("AN L50 [dB(A)]", "noise_l50"), ("AN L5 [dB(A)]", "noise_l5"),
+                        ("RI [dB]", "ri")):
+        assert np.allclose(getattr(profile, name), [float(r[title]) for r in rows], rtol=1e-5), title
     assert list(frame["EENH [kV/m]"]) == list(profile.eenh)
 
 

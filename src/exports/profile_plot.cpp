@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "model/format.h"
+
 namespace ionbelt {
 
 ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
@@ -29,6 +31,20 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   }
   plot.max_field = limits.max_field;
   plot.max_current = limits.max_current;
+  const CoronaEffects& e = run.effects;
+  if (e.unavailable.empty()) {
+    const CoronaSettings& c = run.settings.corona;
+    plot.noise = e.noise_l50;
+    plot.ri = e.interference;
+    plot.noise_label = std::string("Audible noise L50 (") + noise_formula_name(c.noise.formula) +
+                       ", " + season_name(c.noise.season) + ", " + weather_name(c.noise.weather) +
+                       ")";
+    plot.ri_label = std::string("Radio interference (") +
+                    interference_formula_name(c.interference.formula) + ", " +
+                    fmt_decimals(c.interference.frequency, 2) + " MHz)";
+  }
+  plot.max_noise = limits.max_noise;
+  plot.max_ri = limits.max_ri;
   return plot;
 }
 
@@ -56,6 +72,23 @@ Chart profile_chart(const ProfilePlot& plot) {
                           {{"", plot.curg, "#2b7a3b", 2.0, Marker::Circle, "series-curg"}},
                           plot.max_current,
                           plot.magnitudes});
+  if (!plot.noise.empty()) {
+    chart.panels.push_back(
+        {"noise",
+         "Audible noise [dB(A)]",
+         {{plot.noise_label, plot.noise, "#7b3fa0", 2.0, Marker::Circle, "series-noise"}},
+         plot.max_noise,
+         false,
+         true});
+  }
+  if (!plot.ri.empty()) {
+    chart.panels.push_back({"ri",
+                            "Radio interference [dB]",
+                            {{plot.ri_label, plot.ri, "#b06a12", 2.0, Marker::Square, "series-ri"}},
+                            plot.max_ri,
+                            false,
+                            true});
+  }
   return chart;
 }
 

@@ -1,7 +1,8 @@
 // The plots of a computed case: its lateral ground profile, the field
-// without and with space charge [kV/m] in the top panel and the ion current
-// density at the ground [nA/m2] below, over the ground positions, with the
-// bundles and the limits.
+// without and with space charge [kV/m] in the top panel, the ion current
+// density at the ground [nA/m2] below, and under them the audible noise
+// [dB(A)] and the radio interference [dB], over the ground positions, with
+// the bundles and the limits.
 #pragma once
 
 #include <optional>
@@ -33,6 +34,12 @@ struct ProfilePlot {
   std::optional<double> max_field;  // limit on |field| [kV/m]: dashed lines at +limit and -limit
   std::optional<double>
       max_current;  // limit on |current density| [nA/m2]: dashed lines at +/-limit
+  // Audible noise L50 [dB(A)] and radio interference [dB] at the ground
+  // positions: a panel each when not empty, with their limits.
+  std::vector<double> noise, ri;
+  std::string noise_label = "Audible noise L50";
+  std::string ri_label = "Radio interference";
+  std::optional<double> max_noise, max_ri;
   // The same layout serves other curves over another x axis (the peaks of a
   // sweep over the swept value): its labels, and whether the values are
   // magnitudes (axis and limit line on the positive side only). A curve with

@@ -158,7 +158,18 @@ Axis position_axis(Extent extent) {
 // Value axis of a panel: always includes zero (fields and currents are read
 // from zero) and the limit lines, with a little headroom so that a limit on a
 // tick does not fall on the frame.
-Axis value_axis(Extent extent, const std::optional<double>& limit, bool magnitudes) {
+Axis value_axis(Extent extent, const std::optional<double>& limit, bool magnitudes, bool levels) {
+  if (levels) {
+    // Levels [dB] are read against each other and the limit, not from zero.
+    if (limit && plottable(*limit)) {
+      extent.add(*limit);
+    }
+    if (extent.empty()) {
+      extent.add(0.0);
+    }
+    const double pad = std::max(1.0, 0.05 * (extent.hi - extent.lo));
+    return nice_axis(extent.lo - pad, extent.hi + pad, false);
+  }
   extent.add(0.0);
   if (limit && plottable(*limit)) {
     extent.add(1.03 * std::fabs(*limit));
@@ -341,13 +352,14 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
   if (panel.of.limit && plottable(*panel.of.limit)) {
     const double limit = std::fabs(*panel.of.limit);
     for (const double v : {limit, -limit}) {
-      if (v < 0.0 && panel.of.magnitudes) {
+      if (v < 0.0 && (panel.of.magnitudes || panel.of.levels)) {
         continue;
       }
       const double yp = y_pixel(v);
       line_element(out, kLeft, yp, kRight, yp, kLimitColor, 1.2,
                    {{"stroke-dasharray", "7 4"}, {"class", "limit"}});
-      const std::string label = "limit " + (v > 0.0 ? "+" + limit_text(v) : limit_text(v));
+      const std::string label =
+          "limit " + (v > 0.0 && !panel.of.levels ? "+" + limit_text(v) : limit_text(v));
       text_element(out, kRight + 6.0, yp + 4.0, label, 11.0, "start",
                    {{"class", "limit-label"}, {"fill", kLimitColor}});
     }
@@ -391,41 +403,65 @@ void panel_elements(svg::Writer& out, const Panel& panel, const Axis& x_axis, co
                {{"transform", "rotate(-90 " + px(label_x) + ' ' + px(label_y) + ")"}});
 }
 
-// Legend centred above the plot area with its baseline at legend_y: line
-// sample, marker and label of each series, then a cross and "no result" when
-// some points have none.
-void legend_elements(svg::Writer& out, const std::vector<const Series*>& series, bool markers,
-                     bool no_result, double legend_y) {
-  const double sample = 28.0;
-  const double cross_sample = 10.0;
-  const double gap = 22.0;
-  const char* const no_result_name = "no result";
+// Legend entries: the labelled series, then "no result" (index -1) when some
+// points have none, packed into rows that fit the page, each row centred.
+constexpr double kLegendSample = 28.0;       // line sample of a series [px]
+constexpr double kLegendCrossSample = 10.0;  // the cross of "no result"
+constexpr double kLegendGap = 22.0;          // between entries
+constexpr double kLegendRowHeight = 20.0;    // baseline to baseline
+const char* const kNoResultName = "no result";
+
+struct LegendRow {
+  std::vector<int> entries;  // series index, -1 for "no result"
+  double width = 0.0;        // [px], gaps included
+};
+
+std::vector<LegendRow> legend_rows(const std::vector<const Series*>& series, bool no_result) {
   const auto name_width = [](const std::string& name) {
     return kCharWidth * kLabelFont * static_cast<double>(svg::char_count(name));
   };
-  std::vector<double> widths;
-  double total = 0.0;
-  for (const Series* s : series) {
-    widths.push_back(sample + 6.0 + name_width(s->label));
-    total += widths.back();
-  }
-  if (!series.empty()) total += gap * static_cast<double>(series.size() - 1);
-  if (no_result) {
-    total += (series.empty() ? 0.0 : gap) + cross_sample + 6.0 + name_width(no_result_name);
-  }
-  double xp = 0.5 * (kLeft + kRight) - 0.5 * total;
-  const double yp = legend_y - 4.0;
-  out.open("g", {{"class", "legend"}});
+  std::vector<LegendRow> rows;
+  const auto add = [&](int entry, double width) {
+    if (rows.empty() ||
+        (!rows.back().entries.empty() && rows.back().width + kLegendGap + width > kTitleWidth)) {
+      rows.emplace_back();
+    }
+    LegendRow& row = rows.back();
+    row.width += (row.entries.empty() ? 0.0 : kLegendGap) + width;
+    row.entries.push_back(entry);
+  };
   for (std::size_t k = 0; k < series.size(); ++k) {
-    const Series& s = *series[k];
-    line_element(out, xp, yp, xp + sample, yp, s.color.c_str(), s.width);
-    if (markers) marker_element(out, s.marker, xp + 0.5 * sample, yp, s.color.c_str());
-    text_element(out, xp + sample + 6.0, legend_y, s.label, kLabelFont, "start");
-    xp += widths[k] + gap;
+    add(static_cast<int>(k), kLegendSample + 6.0 + name_width(series[k]->label));
   }
   if (no_result) {
-    no_result_mark(out, xp + 0.5 * cross_sample, yp);
-    text_element(out, xp + cross_sample + 6.0, legend_y, no_result_name, kLabelFont, "start");
+    add(-1, kLegendCrossSample + 6.0 + name_width(kNoResultName));
+  }
+  return rows;
+}
+
+// The legend above the plot area, its first row's baseline at legend_y: line
+// sample, marker and label of each series, then a cross and "no result".
+void legend_elements(svg::Writer& out, const std::vector<const Series*>& series,
+                     const std::vector<LegendRow>& rows, bool markers, double legend_y) {
+  out.open("g", {{"class", "legend"}});
+  double y = legend_y;
+  for (const LegendRow& row : rows) {
+    double xp = 0.5 * (kLeft + kRight) - 0.5 * row.width;
+    const double yp = y - 4.0;
+    for (const int entry : row.entries) {
+      if (entry < 0) {
+        no_result_mark(out, xp + 0.5 * kLegendCrossSample, yp);
+        text_element(out, xp + kLegendCrossSample + 6.0, y, kNoResultName, kLabelFont, "start");
+        continue;
+      }
+      const Series& s = *series[static_cast<std::size_t>(entry)];
+      line_element(out, xp, yp, xp + kLegendSample, yp, s.color.c_str(), s.width);
+      if (markers) marker_element(out, s.marker, xp + 0.5 * kLegendSample, yp, s.color.c_str());
+      text_element(out, xp + kLegendSample + 6.0, y, s.label, kLabelFont, "start");
+      xp += kLegendSample + 6.0 +
+            kCharWidth * kLabelFont * static_cast<double>(svg::char_count(s.label)) + kLegendGap;
+    }
+    y += kLegendRowHeight;
   }
   out.close();
 }
@@ -548,7 +584,7 @@ std::string render_chart(const Chart& chart) {
         if (plottable(x[i])) extent.add(series.values[i]);
       }
     }
-    y_axes.push_back(value_axis(extent, panel.limit, panel.magnitudes));
+    y_axes.push_back(value_axis(extent, panel.limit, panel.magnitudes, panel.levels));
   }
 
   const std::string unit = chart.x_unit.empty() ? std::string() : " [" + chart.x_unit + "]";
@@ -563,8 +599,23 @@ std::string render_chart(const Chart& chart) {
   const double subtitle_y = last_baseline(title, kTitleY) + (kSubtitleY - kTitleY);
   const double header_bottom =
       chart.subtitle.empty() ? last_baseline(title, kTitleY) : last_baseline(subtitle, subtitle_y);
+  // The legend: every series with a label; markers on its samples when the
+  // series it names are short enough to be drawn with markers. Rows beyond
+  // the first move the panels down.
+  std::vector<const Series*> legend;
+  std::size_t legend_points = 0;
+  for (const ChartPanel& panel : chart.panels) {
+    for (const Series& series : panel.series) {
+      if (series.label.empty()) continue;
+      legend.push_back(&series);
+      legend_points = std::max(legend_points, series.values.size());
+    }
+  }
+  const std::vector<LegendRow> legend_layout = legend_rows(legend, !missing.empty());
   const double legend_y = std::max(kLegendY, header_bottom + 22.0);
-  const double shift = legend_y - kLegendY;
+  const double extra_rows =
+      legend_layout.size() > 1 ? static_cast<double>(legend_layout.size() - 1) : 0.0;
+  const double shift = legend_y - kLegendY + kLegendRowHeight * extra_rows;
   std::vector<Panel> panels;
   for (std::size_t k = 0; k < chart.panels.size(); ++k) {
     const double top = kFirstTop + shift + static_cast<double>(k) * (kPanelHeight + kPanelGap);
@@ -595,20 +646,9 @@ std::string render_chart(const Chart& chart) {
 
   title_elements(out, title, kTitleY, true);
   if (!chart.subtitle.empty()) title_elements(out, subtitle, subtitle_y, false);
-  // The legend: every series with a label; markers on its samples when the
-  // series it names are short enough to be drawn with markers.
-  std::vector<const Series*> legend;
-  std::size_t legend_points = 0;
-  for (const ChartPanel& panel : chart.panels) {
-    for (const Series& series : panel.series) {
-      if (series.label.empty()) continue;
-      legend.push_back(&series);
-      legend_points = std::max(legend_points, series.values.size());
-    }
-  }
-  if (!legend.empty() || !missing.empty()) {
-    legend_elements(out, legend, std::min(x.size(), legend_points) <= kMaxMarkedPoints,
-                    !missing.empty(), legend_y);
+  if (!legend_layout.empty()) {
+    legend_elements(out, legend, legend_layout,
+                    std::min(x.size(), legend_points) <= kMaxMarkedPoints, legend_y);
   }
 
   for (std::size_t k = 0; k < panels.size(); ++k) {

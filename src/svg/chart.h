@@ -26,8 +26,10 @@ struct ChartPanel {
   std::string id;  // clip-path id and class prefix of its ticks: letters, digits, '-'
   std::string y_label;
   std::vector<ChartSeries> series;
-  std::optional<double> limit;  // dashed lines at +limit and -limit (only + with magnitudes)
-  bool magnitudes = false;      // values are magnitudes: the axis from 0 up
+  std::optional<double> limit{};  // dashed lines at +limit and -limit (only + with magnitudes)
+  bool magnitudes = false;        // values are magnitudes: the axis from 0 up
+  bool levels = false;  // values are levels [dB]: the axis covers them and the limit, not 0;
+                        // the limit line at +limit only
 };
 
 struct Chart {

@@ -64,12 +64,13 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
     // Each column once, plain, with its unit; feet only for an English case.
     EXPECT_EQ(rows[0], std::string(english ? "x [ft],x [m]," : "x [m],") +
                            "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,"
-                           "CURB [A/m2],RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm]");
+                           "CURB [A/m2],RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm],"
+                           "AN L50 [dB(A)],AN L5 [dB(A)],RI [dB]");
     const std::vector<std::string> report = report_rows(source(ex.report), nx);
     const int o = english ? 1 : 0;  // columns after the position(s) start here + 1
     for (int k = 1; k <= nx; ++k) {
       const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
-      ASSERT_EQ(f.size(), static_cast<std::size_t>(12 + o));
+      ASSERT_EQ(f.size(), static_cast<std::size_t>(15 + o));
       const std::string& row = report[static_cast<std::size_t>(k - 1)];
       const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i + o)]); };
       EXPECT_EQ(fmt_real(std::stod(f[0]), 8, 2), row.substr(1, 8));  // in the case's unit
@@ -88,7 +89,12 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
       EXPECT_EQ(f[static_cast<std::size_t>(9 + o)], zero_field ? "zero field" : "ok");
       // the onset gradients as the case gives them
       EXPECT_EQ(f[static_cast<std::size_t>(10 + o)], english ? "16" : "15");
-      EXPECT_EQ(f.back(), "15");
+      EXPECT_EQ(f[static_cast<std::size_t>(11 + o)], "15");
+      // noise and interference, as computed for the point
+      const std::size_t at = static_cast<std::size_t>(k - 1);
+      EXPECT_NEAR(value(12), run.effects.noise_l50[at], 1e-3);
+      EXPECT_NEAR(value(13), run.effects.noise_l5[at], 1e-3);
+      EXPECT_NEAR(value(14), run.effects.interference[at], 1e-3);
     }
   }
 }
