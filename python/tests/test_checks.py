@@ -50,6 +50,15 @@ def words_after(message, name):
     ("ground", (10, 0, 1), ["--ground", "10:0:1"], "--ground"),
     ("ground", (0, math.inf, 1), ["--ground", "0:1e39:1"], "--ground"),
     ("ground", (-1e6, 1e6, 0.001), ["--ground", "-1e6:1e6:0.001"], "--ground"),
+    ("max_noise", -45, ["--max-noise", "-45"], "--max-noise"),
+    ("max_ri", math.inf, ["--max-ri", "inf"], "--max-ri"),
+    ("frequency", 100, ["--frequency", "100"], "--frequency"),
+    ("receiver_height", -1, ["--receiver-height", "-1"], "--receiver-height"),
+    ("antenna_height", 1000, ["--antenna-height", "1000"], "--antenna-height"),
+    ("season", "autumn", ["--season", "autumn"], "--season"),
+    ("weather", "rain", ["--weather", "rain"], "--weather"),
+    ("noise_formula", "iec", ["--noise-formula", "iec"], "--noise-formula"),
+    ("ri_formula", "epri", ["--ri-formula", "epri"], "--ri-formula"),
 ])
 def test_a_refused_option_has_the_command_lines_words(bipole, key, value, args, option):
     with pytest.raises(ValueError) as caught:

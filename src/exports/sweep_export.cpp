@@ -1,6 +1,7 @@
 // The exports of a sweep; see sweep_export.h.
 #include "exports/sweep_export.h"
 
+#include <cmath>
 #include <limits>
 
 #include "model/format.h"
@@ -16,7 +17,16 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
   if (edge) {
     out << "  edge|EENH|  edge|CURG|";
   }
-  out << "  field     current   no result\n";
+  // Noise and interference when a limit on them was given.
+  bool levels = false;
+  for (const SweepRow& r : rows) {
+    levels = levels || r.extremes.noise_verdict != Verdict::NoLimit ||
+             r.extremes.ri_verdict != Verdict::NoLimit;
+  }
+  if (levels) {
+    out << "  max AN dB(A)   RI dB";
+  }
+  out << "  field     current   " << (levels ? "noise     RI        " : "") << "no result\n";
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
     out << fmt_real(r.value, 10, 3);
@@ -34,11 +44,18 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
       };
       out << value(r.edge.field) << value(r.edge.current);
     }
-    out << "  " << verdict_name(e.field_verdict)
-        << std::string(10 - std::string(verdict_name(e.field_verdict)).size(), ' ')
-        << verdict_name(e.current_verdict)
-        << std::string(10 - std::string(verdict_name(e.current_verdict)).size(), ' ')
-        << e.without_result() << '\n';
+    if (levels) {
+      out << fmt_real(e.noise, 14, 1) << fmt_real(e.ri, 8, 1);
+    }
+    const auto verdict = [&](Verdict v) {
+      const std::string name = verdict_name(v);
+      return name + std::string(10 - name.size(), ' ');
+    };
+    out << "  " << verdict(e.field_verdict) << verdict(e.current_verdict);
+    if (levels) {
+      out << verdict(e.noise_verdict) << verdict(e.ri_verdict);
+    }
+    out << e.without_result() << '\n';
   }
 }
 
@@ -48,7 +65,8 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
   csv << spec.name << " [" << sweep_unit(spec, base.read) << "],max |EENH| [kV/m],at x [" << x_unit
       << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
-      << "edge current verdict,step limit,unconverged,not finite,too coarse\n";
+      << "edge current verdict,step limit,unconverged,not finite,too coarse,"
+      << "max AN L50 [dB(A)],noise at x [" << x_unit << "],RI [dB],noise verdict,RI verdict\n";
   const auto opt = [](bool has, double v) { return has ? fmt_g(v, 9) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
@@ -58,7 +76,9 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
         << opt(r.edge.any_result, r.edge.current) << ',' << verdict_name(e.field_verdict) << ','
         << verdict_name(e.current_verdict) << ',' << verdict_name(r.edge.field_verdict) << ','
         << verdict_name(r.edge.current_verdict) << ',' << e.step_limited << ',' << e.unconverged
-        << ',' << e.not_finite << ',' << e.too_coarse << '\n';
+        << ',' << e.not_finite << ',' << e.too_coarse << ',' << opt(std::isfinite(e.noise), e.noise)
+        << ',' << opt(std::isfinite(e.noise), e.noise_x) << ',' << opt(std::isfinite(e.ri), e.ri)
+        << ',' << verdict_name(e.noise_verdict) << ',' << verdict_name(e.ri_verdict) << '\n';
   }
 }
 
@@ -85,6 +105,17 @@ ProfilePlot sweep_plot(const CaseRun& base, const SweepSpec& spec,
   }
   plot.max_field = limits.max_field;
   plot.max_current = limits.max_current;
+  // The peaks of noise and interference, when a limit on them is given.
+  if (limits.max_noise || limits.max_ri) {
+    plot.noise_label = "Largest noise L50";
+    plot.ri_label = "Interference at the reporting point";
+    for (const SweepRow& r : rows) {
+      plot.noise.push_back(r.extremes.noise);
+      plot.ri.push_back(r.extremes.ri);
+    }
+    plot.max_noise = limits.max_noise;
+    plot.max_ri = limits.max_ri;
+  }
   return plot;
 }
 

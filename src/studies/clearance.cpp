@@ -16,8 +16,9 @@ Clearance find_clearance(const CaseRun& run, const Limits& limits) {
     if (e.holds()) {
       return Verdict::Holds;
     }
-    const bool exceeded =
-        e.field_verdict == Verdict::Exceeded || e.current_verdict == Verdict::Exceeded;
+    const bool exceeded = e.field_verdict == Verdict::Exceeded ||
+                          e.current_verdict == Verdict::Exceeded ||
+                          e.noise_verdict == Verdict::Exceeded || e.ri_verdict == Verdict::Exceeded;
     if (exceeded) {
       return Verdict::Exceeded;
     }

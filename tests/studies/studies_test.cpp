@@ -31,8 +31,12 @@ CaseRun run_text(const std::string& text, const RunSettings& settings = {}) {
 }
 
 TEST(Sweep, ARowEqualsTheCaseEditedByHand) {
-  const CaseRun base = run_text(bipole_text());
-  const Limits limits{15.0, 20.0};
+  RunSettings settings;
+  settings.corona.noise.formula = corona::NoiseFormula::Bpa;
+  settings.corona.noise.season = corona::Season::Winter;
+  settings.corona.interference.frequency = 1.0;
+  const CaseRun base = run_text(bipole_text(), settings);
+  const Limits limits{15.0, 20.0, 43.0, 50.0};
   struct Case {
     const char* sweep;  // NAME=FROM:TO:STEP, its second value checked
     std::string edited;
@@ -56,13 +60,19 @@ TEST(Sweep, ARowEqualsTheCaseEditedByHand) {
     for (const int threads : {1, 3}) {
       const std::vector<SweepRow> rows = run_sweep(base, spec, limits, threads);
       ASSERT_GE(rows.size(), 2u);
-      const Extremes by_hand = check_limits(run_text(c.edited), limits);
+      const Extremes by_hand = check_limits(run_text(c.edited, settings), limits);
       const Extremes& swept = rows[1].extremes;
       EXPECT_EQ(swept.field, by_hand.field);
       EXPECT_EQ(swept.field_x, by_hand.field_x);
       EXPECT_EQ(swept.current, by_hand.current);
       EXPECT_EQ(swept.current_x, by_hand.current_x);
       EXPECT_EQ(swept.field_verdict, by_hand.field_verdict);
+      // the noise and interference of the same options
+      EXPECT_EQ(swept.noise, by_hand.noise);
+      EXPECT_EQ(swept.noise_x, by_hand.noise_x);
+      EXPECT_EQ(swept.ri, by_hand.ri);
+      EXPECT_EQ(swept.noise_verdict, by_hand.noise_verdict);
+      EXPECT_EQ(swept.ri_verdict, by_hand.ri_verdict);
     }
   }
 }
