@@ -98,21 +98,23 @@ void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
   }
   const CoronaSettings& c = run.settings.corona;
   const std::string unit = case_unit(a);
+  const std::optional<double>& at = run.settings.weather.altitude;
+  const std::string altitude = at ? ", altitude " + fmt_decimals(*at, 0) + " m" : "";
   out << run.path << ": audible noise L50 at most " << level_text(e.noise) << " dB(A)";
   if (std::isfinite(e.noise)) {
     out << " at " << fmt_decimals(e.noise_x, 2) << ' ' << unit;
   }
   out << " (" << noise_formula_name(c.noise.formula) << ", " << season_name(c.noise.season) << ", "
       << weather_name(c.noise.weather) << " weather, receiver "
-      << fmt_decimals(c.noise.receiver_height, 1) << " m); radio interference " << level_text(e.ri)
-      << " dB";
+      << fmt_decimals(c.noise.receiver_height, 1) << " m" << altitude << "); radio interference "
+      << level_text(e.ri) << " dB";
   if (std::isfinite(e.ri)) {
     out << " at " << fmt_decimals(e.ri_x, 2) << ' ' << unit << ", 20 m outside the positive pole";
   }
   out << " (" << interference_formula_name(c.interference.formula) << ", "
       << fmt_decimals(c.interference.frequency, 2) << " MHz, "
       << weather_name(c.interference.weather) << " weather, antenna "
-      << fmt_decimals(c.interference.antenna_height, 1) << " m)\n";
+      << fmt_decimals(c.interference.antenna_height, 1) << " m" << altitude << ")\n";
 }
 
 }  // namespace
