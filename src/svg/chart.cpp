@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/real.h"
+#include "svg/page.h"
 #include "svg/writer.h"
 
 namespace ionbelt {
@@ -23,6 +24,8 @@ namespace {
 
 using svg::nice_step;
 using svg::text_element;
+using svg::text_width;
+using svg::tick_text;
 using svg::with_minus_sign;
 
 using svg::Attributes;
@@ -67,20 +70,6 @@ const char* const kLimitColor = "#555555";
 const char* const kBundleColor = "#333333";
 const char* const kFrameColor = "#222222";
 const char* const kNoResultColor = "#8a8a8a";
-
-// Tick value v on an axis of step `step` (1, 2 or 5 x 10^n): as many decimals
-// as the step needs, the same for every tick of the axis.
-std::string tick_text(double v, double step) {
-  if (std::fabs(v) < step * 1e-6) v = 0.0;
-  const int exponent = to_int32(std::floor(std::log10(step) + 1e-9));
-  std::string s;
-  if (exponent >= -6 && exponent <= 9 && std::fabs(v) < 1e15) {
-    s = svg::number(v, std::chars_format::fixed, std::max(0, -exponent));
-  } else {
-    s = svg::number(v, std::chars_format::general, 3);
-  }
-  return with_minus_sign(s);
-}
 
 // A limit value as written next to its line: up to 4 significant digits.
 std::string limit_text(double v) {
@@ -464,31 +453,6 @@ void legend_elements(svg::Writer& out, const std::vector<const Series*>& series,
     y += kLegendRowHeight;
   }
   out.close();
-}
-
-// Estimated advance [em] of the character starting with byte c, in a regular
-// sans-serif face. Sized on DejaVu Sans, the widest font of the list, and
-// rounded up, so that a title of wide capitals is not taken for a short one.
-double char_em(unsigned char c) {
-  if ((c & 0xC0u) == 0x80u) return 0.0;  // UTF-8 continuation byte
-  if (c >= 0x80) return 1.0;             // other scripts: up to a full em
-  if (std::string_view("MWmw@%").find(static_cast<char>(c)) != std::string_view::npos) return 1.0;
-  if (std::string_view(" .,:;'!|()[]/\\-ijlrtfIJ").find(static_cast<char>(c)) !=
-      std::string_view::npos) {
-    return 0.4;
-  }
-  if ((c >= 'A' && c <= 'Z') ||
-      std::string_view("#&+<=>^~").find(static_cast<char>(c)) != std::string_view::npos) {
-    return 0.8;
-  }
-  return 0.65;
-}
-
-// Estimated width [px] of `text` (valid UTF-8, not escaped); bold is wider.
-double text_width(std::string_view text, double font_size, bool bold) {
-  double em = 0.0;
-  for (const char c : text) em += char_em(static_cast<unsigned char>(c));
-  return em * font_size * (bold ? 1.12 : 1.0);  // bold W of DejaVu Sans: 1.10 em
 }
 
 // A title or subtitle set on one or two lines.

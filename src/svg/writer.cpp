@@ -161,25 +161,4 @@ void Writer::text(const char* name, const Attributes& attributes, std::string_vi
   end_line();
 }
 
-std::string with_minus_sign(std::string s) {
-  if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-  return s;
-}
-
-double nice_step(double raw) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double fraction = raw / magnitude;
-  if (fraction <= 1.0 + 1e-9) return magnitude;
-  if (fraction <= 2.0 + 1e-9) return 2.0 * magnitude;
-  if (fraction <= 5.0 + 1e-9) return 5.0 * magnitude;
-  return 10.0 * magnitude;
-}
-
-void text_element(Writer& out, double x, double y, const std::string& text, double font_size,
-                  const char* anchor, const Attributes& more) {
-  Attributes attributes{{"x", x}, {"y", y}, {"font-size", font_size}, {"text-anchor", anchor}};
-  attributes.insert(attributes.end(), more.begin(), more.end());
-  out.text("text", attributes, text);
-}
-
 }  // namespace ionbelt::svg

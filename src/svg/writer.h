@@ -77,16 +77,4 @@ class Writer {
   int one_line_depth_ = 0;
 };
 
-// Plot helpers shared by the profile plot and the field map.
-
-// A leading hyphen replaced by the typographic minus sign (U+2212).
-std::string with_minus_sign(std::string s);
-
-// Smallest of 1, 2, 5 x 10^n that is at least `raw` (> 0, finite): an axis step.
-double nice_step(double raw);
-
-// A <text> element at (x, y) [px] with its font size and anchor.
-void text_element(Writer& out, double x, double y, const std::string& text, double font_size,
-                  const char* anchor, const Attributes& more = {});
-
 }  // namespace ionbelt::svg

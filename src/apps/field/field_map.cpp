@@ -23,13 +23,19 @@
 
 #include "field/field_lines.h"
 #include "field/locator.h"
+#include "svg/colour_scale.h"
+#include "svg/page.h"
 #include "svg/writer.h"
 
 namespace ionbelt::field {
 namespace {
 
+using svg::ColourScale;
 using svg::nice_step;
+using svg::power_of_ten_text;
 using svg::text_element;
+using svg::text_width;
+using svg::tick_text;
 using svg::with_minus_sign;
 
 using svg::Attributes;
@@ -75,58 +81,6 @@ constexpr double kLeastDensity = 1.0;  // [ions/cm3]: a smaller largest value dr
 constexpr int kFieldLines = 8;
 
 // ------------------------------------------------------------------ colours
-// Sequential palette from dark blue-violet to yellow (perceptually even),
-// as RGB stops at equal spacing.
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb kPalette[] = {{68, 1, 84},    {72, 40, 120},  {62, 73, 137},  {49, 104, 142},
-                            {38, 130, 142}, {31, 158, 137}, {53, 183, 121}, {110, 206, 88},
-                            {181, 222, 43}, {253, 231, 37}};
-
-// "#rrggbb" of the palette at t in [0, 1].
-std::string palette_colour(double t) {
-  constexpr int last = static_cast<int>(std::size(kPalette)) - 1;
-  t = std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * last;
-  const int i = std::min(static_cast<int>(t), last - 1);
-  const double f = t - i;
-  const Rgb& a = kPalette[i];
-  const Rgb& b = kPalette[i + 1];
-  const int rgb[3] = {static_cast<int>(std::lround(a.r + f * (b.r - a.r))),
-                      static_cast<int>(std::lround(a.g + f * (b.g - a.g))),
-                      static_cast<int>(std::lround(a.b + f * (b.b - a.b)))};
-  const char* const hex = "0123456789abcdef";
-  std::string s = "#";
-  for (const int c : rgb) {
-    s += hex[c / 16];
-    s += hex[c % 16];
-  }
-  return s;
-}
-
-// Tick value v on an axis of step `step`: as many decimals as the step needs.
-std::string tick_text(double v, double step) {
-  if (std::fabs(v) < step * 1e-6) v = 0.0;
-  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 9);
-  return with_minus_sign(svg::number(v, std::chars_format::fixed, decimals));
-}
-
-// "10" and the exponent in superscript digits, e.g. 10⁴ or 10⁻².
-std::string power_of_ten_text(int exponent) {
-  static const char* const digits[] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
-                                       "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-  std::string s = "10";
-  if (exponent < 0) s += "\u207B";
-  for (const char c : std::to_string(std::abs(exponent))) s += digits[c - '0'];
-  return s;
-}
-
-// Estimated width [px] of a line of text, generous (capitals of a wide
-// sans-serif face), so that a title shrunk to it fits the page.
-double text_width(const std::string& text, double font_size, bool bold) {
-  return 0.75 * font_size * static_cast<double>(svg::char_count(text)) * (bold ? 1.12 : 1.0);
-}
-
 // ------------------------------------------------------------------ geometry
 // The region drawn [m] and its pixel rectangle.
 struct View {
@@ -216,42 +170,14 @@ Grid sample(const std::optional<Locator>& locator, const View& v, int nx, int ny
 }
 
 // ------------------------------------------------------------- colour scales
-// A scale of `levels` colours from `lo` to `hi` (log10 values on a log
-// scale); empty when there is nothing to draw.
-struct Scale {
-  bool empty = true;
-  bool log = false;
-  double lo = 0.0, hi = 1.0;
-  int levels = 1;
-  bool over = false;  // values above hi, drawn in the top colour
-  struct Tick {
-    double value;  // on the scale (log10 on a log scale)
-    std::string label;
-  };
-  std::vector<Tick> ticks;
-
-  // Level of value v, -1 for no colour (not finite, below a log scale).
-  int level(double v) const {
-    if (empty || !std::isfinite(v)) return -1;
-    if (log) {
-      if (!(v > 0.0)) return -1;
-      v = std::log10(v);
-      if (v < lo) return -1;
-    }
-    const int k = static_cast<int>(std::floor((v - lo) / (hi - lo) * levels));
-    return std::clamp(k, 0, levels - 1);
-  }
-  std::string colour(int k) const { return palette_colour((k + 0.5) / levels); }
-};
-
 // |E| from 0 to a nice value at or above the kFieldQuantile of the samples:
 // the few cells around the bundles above it take the top colour.
-Scale field_scale(const std::vector<double>& values) {
+ColourScale field_scale(const std::vector<double>& values) {
   std::vector<double> finite;
   for (const double v : values) {
     if (std::isfinite(v) && v >= 0.0) finite.push_back(v);
   }
-  Scale s;
+  ColourScale s;
   if (finite.empty()) return s;
   const auto q = finite.begin() + static_cast<std::ptrdiff_t>(kFieldQuantile * (finite.size() - 1));
   std::nth_element(finite.begin(), q, finite.end());
@@ -270,12 +196,12 @@ Scale field_scale(const std::vector<double>& values) {
 
 // log10 of the density over kDecades up to the decade above its largest
 // value, ticks at each decade.
-Scale density_scale(const std::vector<double>& values) {
+ColourScale density_scale(const std::vector<double>& values) {
   double largest = 0.0;
   for (const double v : values) {
     if (std::isfinite(v)) largest = std::max(largest, v);
   }
-  Scale s;
+  ColourScale s;
   if (!(largest >= kLeastDensity)) return s;
   const int top = static_cast<int>(std::ceil(std::log10(largest) - 1e-9));
   s.empty = false;
@@ -305,7 +231,7 @@ struct Panel {
   std::string unit;  // above the colour bar
   std::string none;  // shown in an empty panel
   const std::vector<double>* values;
-  Scale scale;
+  ColourScale scale;
 };
 
 // Cells of one colour level as one path each, in cell units (a group
@@ -341,7 +267,7 @@ void cell_elements(svg::Writer& out, const Panel& panel, const Grid& g, const Vi
 // Colour bar beside the panel: the levels bottom to top, a triangle above
 // when values exceed the scale, ticks and labels on the right, the unit on top.
 void colour_bar(svg::Writer& out, const Panel& panel, const View& v) {
-  const Scale& s = panel.scale;
+  const ColourScale& s = panel.scale;
   const double height = v.bottom - v.top;
   out.open("g", {{"class", "colour-bar"}});
   if (!s.empty) {
@@ -373,7 +299,7 @@ void colour_bar(svg::Writer& out, const Panel& panel, const View& v) {
                      {"stroke", kFrameColor},
                      {"stroke-width", 0.8}});
   if (!s.empty) {
-    for (const Scale::Tick& tick : s.ticks) {
+    for (const ColourScale::Tick& tick : s.ticks) {
       const double y = v.bottom - height * (tick.value - s.lo) / (s.hi - s.lo);
       line_element(out, kBarLeft + kBarWidth, y, kBarLeft + kBarWidth + 4.0, y, 1.0);
       text_element(out, kBarLeft + kBarWidth + 7.0, y + 4.0, tick.label, kTickFont, "start",
