@@ -109,8 +109,8 @@ function runsOf(s, studies) {
     runs.push({ key: "clearance", args: [...opts, "--clearance", "--json", `${base}-clearance.json`, name] });
   }
   if (studies && s.study.sweep) {
-    const spec = `${s.study.sweep}=${s.study.from.trim()}:${s.study.to.trim()}:${s.study.step.trim()}`;
-    runs.push({ key: "sweep", args: [...opts, "--sweep", spec, "--csv", `${base}-sweep.csv`,
+    const spec = [s.study.from, s.study.to, s.study.step].map((v) => String(v).trim()).join(":");
+    runs.push({ key: "sweep", args: [...opts, "--sweep", `${s.study.sweep}=${spec}`, "--csv", `${base}-sweep.csv`,
       "--json", `${base}-sweep.json`, "--svg", `${base}-sweep.svg`, name] });
   }
   return runs;
@@ -728,8 +728,9 @@ function drawSketch() {
     if (!isFinite(x) || !isFinite(y)) return;
     const kv = num(b.kv);
     const group = el("g", { class: `bundle ${kv > 0 ? "pos" : kv < 0 ? "neg" : "earth-wire"}`, tabindex: 0,
-      role: "slider", "aria-label": `bundle ${i + 1} ${b.name}: x ${b.x}, height ${b.height} ${unit}`,
-      "aria-valuetext": `x ${b.x} ${unit}, height ${b.height} ${unit}`, "data-index": i }, svg);
+      role: "button", "aria-roledescription": "movable bundle",
+      "aria-label": `bundle ${i + 1} ${b.name}: x ${b.x}, height ${b.height} ${unit}; arrow keys move it`,
+      "data-index": i }, svg);
     el("circle", { cx: sx(x), cy: sy(y), r: 9, class: "hit" }, group);
     el("circle", { cx: sx(x), cy: sy(y), r: 6, class: "mark" }, group);
     const label = el("text", { x: sx(x), y: sy(y) - 12, class: "bundle-label" }, group);
@@ -803,6 +804,17 @@ function wireSketch() {
 
 // ---- start --------------------------------------------------------------------------
 
+// True when a state read from the address has every field the editor needs,
+// as text (a link edited by hand, or from another version, may not).
+function wellFormed(r) {
+  const text = (v) => typeof v === "string";
+  return r !== null && typeof r === "object" && text(r.name) && text(r.title1) && text(r.title2) &&
+    (r.unit === "M" || r.unit === "E") && CASE_FIELDS.every((f) => text(r[f])) &&
+    Array.isArray(r.bundles) && r.bundles.every((b) => b && BUNDLE_FIELDS.every((f) => text(b[f]))) &&
+    (r.options === undefined || (typeof r.options === "object" && r.options !== null)) &&
+    (r.study === undefined || (typeof r.study === "object" && r.study !== null));
+}
+
 async function start() {
   const examples = Object.keys(IONBELT_EXAMPLES);
   const select = $("example");
@@ -827,8 +839,13 @@ async function start() {
       setStatus("The address holds no case this page can read; the example is shown.", true);
     }
   }
+  if (restored && !wellFormed(restored)) {
+    restored = null;
+    setStatus("The address holds no case this page can read; the example is shown.", true);
+  }
   if (restored) {
-    state = { options: defaultOptions(), study: defaultStudy(), ...restored };
+    state = { ...restored, options: { ...defaultOptions(), ...restored.options },
+      study: { ...defaultStudy(), ...restored.study } };
     fillEditor();
     drawSketch();
     changed();
