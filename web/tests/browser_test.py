@@ -4,7 +4,8 @@ from disk: the module loads and computes the bipole example; what the page
 shows and downloads equals what the native ionbelt-profile writes for the
 page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
-the profile; a refused case shows the reader's message next to the bundle; a
+the profile; a refused case shows the reader's message next to the bundle, a
+refused option the shared checks' words next to its field; a
 link reproduces the case; the browser logs no error. A screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
@@ -180,6 +181,22 @@ def test_refused_case_shows_the_readers_message(page, url):
     page.recomputed_after(refused)
 
 
+def test_refused_option_shows_the_shared_checks_words(page, url):
+    before = page.text("summary")
+    page.set_field("opt-max-field", "-5")
+    page.recomputed_after(before)
+    _, err, status, _ = page.native_run()
+    assert status == 2, "the native program refuses the option"
+    line = err.decode("utf-8").strip()
+    box = page.driver.find_element(By.CSS_SELECTOR, '.messages[data-for="limits"]')
+    assert line in box.get_attribute("textContent"), f"{line!r} next to the limits"
+    field = page.driver.find_element(By.ID, "opt-max-field")
+    assert field.get_attribute("aria-invalid") == "true", "the field is marked"
+    refused = page.text("summary")
+    page.set_field("opt-max-field", "25")
+    page.recomputed_after(refused)
+
+
 def test_downloaded_csv_equals_native(page, url, downloads):
     for old in downloads.glob("*"):
         old.unlink()
@@ -249,6 +266,8 @@ def main():
         ("module loads and computes the example", lambda: test_module_loads_and_computes_the_example(page, url)),
         ("editing a height recomputes as native", lambda: test_editing_a_height_recomputes_as_native(page, url)),
         ("a refused case shows the reader's message", lambda: test_refused_case_shows_the_readers_message(page, url)),
+        ("a refused option shows the shared checks' words",
+         lambda: test_refused_option_shows_the_shared_checks_words(page, url)),
         ("the downloaded CSV equals the native one", lambda: test_downloaded_csv_equals_native(page, url, downloads)),
         ("dragging a bundle recomputes as native", lambda: test_dragging_a_bundle_recomputes_as_native(page, url)),
         ("the keyboard moves a bundle", lambda: test_keyboard_moves_a_bundle(page, url)),
