@@ -1,12 +1,12 @@
 // The geometry a line-charge model can represent; see case_geometry.h.
 #include "checks/case_geometry.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "driver/compute.h"
+#include "model/float_text.h"
 
 namespace ionbelt {
 namespace {
@@ -29,11 +29,9 @@ std::vector<std::string> mobility_problems(real mobility_pos, real mobility_neg)
   for (const auto& [polarity, mobility] :
        {std::pair{"positive", mobility_pos}, std::pair{"negative", mobility_neg}}) {
     if (!(mobility > 0.0f)) {
-      char text[32];
-      const auto end = std::to_chars(text, text + sizeof text, mobility).ptr;
       problems.push_back(std::string("the ") + polarity +
                          " ion mobility must be above 0 [cm2/(V s)], not " +
-                         std::string(text, end));
+                         shortest_text(mobility));
     }
   }
   return problems;

@@ -1,12 +1,12 @@
 // JSON export; see json_export.h.
 #include "exports/json_export.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "model/float_text.h"
 #include "studies/point_columns.h"
 
 namespace ionbelt {
@@ -20,10 +20,7 @@ Json num(real value) {
   if (!std::isfinite(value)) {
     return Json(nullptr);
   }
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-  *end = '\0';
-  return Json(std::strtod(text, nullptr));
+  return Json(std::strtod(shortest_text(value).c_str(), nullptr));
 }
 
 Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
+
+#include "model/float_text.h"
 
 namespace ionbelt::svg {
 
@@ -91,10 +92,10 @@ std::size_t char_count(std::string_view text) {
 }
 
 std::string number(double v, std::chars_format format, int precision) {
-  char buffer[128];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision);
-  if (result.ec != std::errc()) return "0";
-  return std::string(buffer, result.ptr);
+  constexpr std::size_t kBuffer = 128;  // the characters to_chars was given room for
+  std::string text = precision_text(v, format, precision);
+  if (text.size() > kBuffer) return "0";
+  return text;
 }
 
 std::string px(double v) {

@@ -1,6 +1,6 @@
 // Text of an SVG (XML) document built element by element: escaping of text
 // and attribute values, repair of text that is not valid UTF-8, and numbers
-// written with std::to_chars (independent of the locale).
+// written as std::to_chars writes them (model/float_text.h).
 #pragma once
 
 #include <charconv>
@@ -24,8 +24,8 @@ std::string escape(std::string_view text);
 // Number of characters (UTF-8 lead bytes) of `text`.
 std::size_t char_count(std::string_view text);
 
-// `v` written by std::to_chars in `format` with `precision`; "0" when it does
-// not fit the buffer.
+// `v` as std::to_chars writes it in `format` with `precision` into a buffer
+// of 128 characters; "0" when it does not fit.
 std::string number(double v, std::chars_format format, int precision);
 
 // Pixel coordinate: at most two decimals, trailing zeros dropped, "-0" as

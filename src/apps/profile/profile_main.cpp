@@ -13,45 +13,10 @@
 
 #include "apps/main_guard.h"
 #include "apps/profile/profile_run.h"
-#include "input/free_form.h"
 #include "model/exit_status.h"
 #include "parallel/thread_pool.h"
 
 namespace {
-
-// FROM:TO:STEP, three numbers as a case file writes them.
-bool parse_ground(const std::string& text, ionbelt::GroundSpec& spec) {
-  std::vector<float> values;
-  std::size_t start = 0;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t end = i < 2 ? text.find(':', start) : text.size();
-    if (end == std::string::npos) {
-      return false;
-    }
-    const std::string number = text.substr(start, end - start);
-    if (!ionbelt::is_number_text(number)) {
-      return false;
-    }
-    values.push_back(std::strtof(number.c_str(), nullptr));
-    start = end + 1;
-  }
-  spec = {values[0], values[1], values[2]};
-  return true;
-}
-
-// A or A,B: one value for both polarities, or positive and negative.
-bool parse_pair(const std::string& text, std::optional<double>& first,
-                std::optional<double>& second) {
-  const std::size_t comma = text.find(',');
-  const std::string a = text.substr(0, comma);
-  const std::string b = comma == std::string::npos ? a : text.substr(comma + 1);
-  if (!ionbelt::is_number_text(a) || !ionbelt::is_number_text(b)) {
-    return false;
-  }
-  first = std::strtod(a.c_str(), nullptr);
-  second = std::strtod(b.c_str(), nullptr);
-  return true;
-}
 
 int run(int argc, char** argv) {
   CLI::App app{
@@ -147,7 +112,7 @@ int run(int argc, char** argv) {
     app.parse(argc, argv);
     if (!ground.empty()) {
       ionbelt::GroundSpec spec;
-      if (!parse_ground(ground, spec)) {
+      if (!ionbelt::parse_ground(ground, spec)) {
         throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
       }
       options.settings.ground = spec;
@@ -161,10 +126,10 @@ int run(int argc, char** argv) {
       options.sweep = spec;
     }
     ionbelt::Weather& weather = options.settings.weather;
-    if (!onset.empty() && !parse_pair(onset, weather.onset_pos, weather.onset_neg)) {
+    if (!onset.empty() && !ionbelt::parse_pair(onset, weather.onset_pos, weather.onset_neg)) {
       throw CLI::ValidationError("--onset", "needs POS or POS,NEG in kV/cm, not " + onset);
     }
-    if (!peek.empty() && !parse_pair(peek, weather.peek_pos, weather.peek_neg)) {
+    if (!peek.empty() && !ionbelt::parse_pair(peek, weather.peek_pos, weather.peek_neg)) {
       throw CLI::ValidationError("--peek", "needs M or M,M_NEG, not " + peek);
     }
     for (const auto& [option, text, choose] :

@@ -2,6 +2,7 @@
 #include "apps/profile/profile_run.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "exports/profile_plot.h"
 #include "exports/summary.h"
 #include "exports/sweep_export.h"
+#include "input/free_form.h"
 #include "model/exit_status.h"
 #include "parallel/thread_pool.h"
 #include "studies/accuracy.h"
@@ -176,6 +178,38 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     status = kExitLimits;
   }
   return status;
+}
+
+bool parse_ground(const std::string& text, GroundSpec& spec) {
+  std::vector<float> values;
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t end = i < 2 ? text.find(':', start) : text.size();
+    if (end == std::string::npos) {
+      return false;
+    }
+    const std::string number = text.substr(start, end - start);
+    if (!is_number_text(number)) {
+      return false;
+    }
+    values.push_back(std::strtof(number.c_str(), nullptr));
+    start = end + 1;
+  }
+  spec = {values[0], values[1], values[2]};
+  return true;
+}
+
+bool parse_pair(const std::string& text, std::optional<double>& first,
+                std::optional<double>& second) {
+  const std::size_t comma = text.find(',');
+  const std::string a = text.substr(0, comma);
+  const std::string b = comma == std::string::npos ? a : text.substr(comma + 1);
+  if (!is_number_text(a) || !is_number_text(b)) {
+    return false;
+  }
+  first = std::strtod(a.c_str(), nullptr);
+  second = std::strtod(b.c_str(), nullptr);
+  return true;
 }
 
 }  // namespace ionbelt

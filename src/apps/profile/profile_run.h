@@ -33,4 +33,13 @@ struct ProfileOptions {
 // that cannot be read or written, 3 a limit exceeded or not confirmed.
 int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& err);
 
+// Values of options as the command line gives them (and the page, which has
+// no command-line parser): --ground FROM:TO:STEP, three numbers as a case
+// file writes them, rounded as the reader rounds them; --onset and --peek
+// A or A,B, one value for both polarities or positive and negative. False
+// when the text is not of that form.
+bool parse_ground(const std::string& text, GroundSpec& spec);
+bool parse_pair(const std::string& text, std::optional<double>& first,
+                std::optional<double>& second);
+
 }  // namespace ionbelt
