@@ -292,7 +292,7 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   const CoronaEffects& effects = run.effects;
   std::vector<double> max_gradient;
   for (const BundleGradients& g : effects.gradients) {
-    max_gradient.push_back(g.max);
+    max_gradient.push_back(D(g.max));
   }
   d["bundle_max_gradient"] = max_gradient;
   d["noise_l50"] = effects.noise_l50;

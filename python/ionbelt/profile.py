@@ -62,9 +62,9 @@ class Profile:
         self.status = np.array(data["status"], dtype=object)
         for name in ("bundle_deq", "bundle_q", "bundle_surface_gradient", "bundle_von"):
             setattr(self, name, np.array(data[name], dtype=np.float32))
-        self.bundle_max_gradient = np.array(data["bundle_max_gradient"], dtype=np.float64)
+        self.bundle_max_gradient = np.array(data["bundle_max_gradient"], dtype=np.float32)
         for name in ("noise_l50", "noise_l5", "ri"):
-            setattr(self, name, np.array(data[name], dtype=np.float64))
+            setattr(self, name, np.array(data[name], dtype=np.float32))
         self.corona = dict(data["corona"])
         self.error_pct = np.array(data["error_pct"], dtype=np.float64) if data["error_pct"] else None
         self.onset_positive = data["onset_positive"]

@@ -14,7 +14,7 @@ namespace {
 std::string g9(real value) { return fmt_g(D(value), 9); }
 
 // A noise or interference level [dB]: empty when there is none.
-std::string level(double value) { return std::isfinite(value) ? fmt_g(value, 6) : std::string(); }
+std::string level(real value) { return std::isfinite(value) ? g9(value) : std::string(); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
     }
     csv << status_name(states[i]) << ',' << onsets;
     const CoronaEffects& e = run.effects;
-    for (const std::vector<double>* levels : {&e.noise_l50, &e.noise_l5, &e.interference}) {
+    for (const std::vector<real>* levels : {&e.noise_l50, &e.noise_l5, &e.interference}) {
       csv << ',' << (i < levels->size() ? level(levels->at(i)) : std::string());
     }
     if (!run.error_pct.empty()) {

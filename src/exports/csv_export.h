@@ -3,7 +3,7 @@
 // that every stored single-precision value reads back exactly, the state of
 // each point (ok, no corona, zero field, unconverged, step limit, not finite,
 // too coarse), the onset gradients used, and the audible noise and radio
-// interference above the point (6 significant digits, empty when none).
+// interference above the point (empty when none).
 #pragma once
 
 #include <ostream>

@@ -25,12 +25,9 @@ Json num(real value) {
 
 Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
-// A level or gradient [dB, kV/cm]; null when there is none (not finite).
-Json level(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
-
-// The value at i of `values`, null beyond them.
-Json level_at(const std::vector<double>& values, std::size_t i) {
-  return i < values.size() ? level(values[i]) : Json(nullptr);
+// The value at i of `values` [dB]; null beyond them or when not finite.
+Json level_at(const std::vector<real>& values, std::size_t i) {
+  return i < values.size() ? num(values[i]) : Json(nullptr);
 }
 
 // Onset gradient and mobility back in the units of the case file, by the
@@ -106,7 +103,7 @@ Json bundle_results(const CaseRun& run) {
          {"Q_C_per_m", num(c.b.Q(i))},
          {"surface_gradient_kv_per_cm", num(store(surface_gradient_kv_per_cm(run, i)))},
          {"max_surface_gradient_kv_per_cm",
-          level(run.effects.gradients[static_cast<std::size_t>(i - 1)].max)},
+          num(run.effects.gradients[static_cast<std::size_t>(i - 1)].max)},
          {"VON_kv", num(c.VON(i))}});
   }
   return bundles;
@@ -157,10 +154,11 @@ Json check(const Extremes& e, const Limits& limits) {
           {"current_verdict", verdict_name(e.current_verdict)},
           {"max_noise_dba", opt(limits.max_noise)},
           {"max_ri_db", opt(limits.max_ri)},
-          {"largest_noise", std::isfinite(e.noise) ? Json{{"value", e.noise}, {"x", e.noise_x}}
-                                                   : Json(nullptr)},
-          {"interference", std::isfinite(e.ri) ? Json{{"value", e.ri}, {"x", e.ri_x}}
-                                               : Json(nullptr)},
+          {"largest_noise", std::isfinite(e.noise)
+                                ? Json{{"value", num(store(e.noise))}, {"x", e.noise_x}}
+                                : Json(nullptr)},
+          {"interference",
+           std::isfinite(e.ri) ? Json{{"value", num(store(e.ri))}, {"x", e.ri_x}} : Json(nullptr)},
           {"noise_verdict", verdict_name(e.noise_verdict)},
           {"ri_verdict", verdict_name(e.ri_verdict)},
           {"points_without_result",
@@ -196,37 +194,36 @@ Json corona_json(const CaseRun& run) {
   const double altitude = run.settings.weather.altitude.value_or(0.0);
   Json reporting = nullptr;
   if (std::isfinite(e.reporting.level)) {
-    reporting = {{"x", metres_in_case_unit(run.read, e.reporting.x)},
-                 {"x_m", e.reporting.x},
-                 {"level_db", e.reporting.level}};
+    reporting = {{"x", metres_in_case_unit(run.read, D(e.reporting.x))},
+                 {"x_m", num(e.reporting.x)},
+                 {"level_db", num(e.reporting.level)}};
   }
-  return {
-      {"audible_noise",
-       {{"unit", "dB(A) above 20 uPa"},
-        {"formula", noise_formula_name(c.noise.formula)},
-        {"season", season_name(c.noise.season)},
-        {"weather", weather_name(c.noise.weather)},
-        {"receiver_height_m", c.noise.receiver_height},
-        {"altitude_m", altitude},
-        {"altitude_correction", "+1 dB per 300 m above sea level"},
-        {"negative_pole_db", corona::kNegativePoleNoise},
-        {"l5_above_l50_db", c.noise.l5_above_l50},
-        {"gradient", "max_surface_gradient_kv_per_cm of each bundle"},
-        {"distance", "from each bundle centre to the receiver above the ground point"}}},
-      {"radio_interference",
-       {{"unit", "dB above 1 uV/m"},
-        {"formula", interference_formula_name(c.interference.formula)},
-        {"frequency_mhz", c.interference.frequency},
-        {"weather", weather_name(c.interference.weather)},
-        {"antenna_height_m", c.interference.antenna_height},
-        {"altitude_m", altitude},
-        {"bundles", "positive bundles only, the loudest at each point"},
-        {"reporting_point", reporting}}},
-      {"unavailable", e.unavailable.empty() ? Json(nullptr) : Json(e.unavailable)},
-      {"corona_loss_w_per_m", nullptr},
-      {"corona_loss_note",
-       "the flux-line method gives no total corona current, so no corona loss; ionbelt-field "
-       "computes it from the 2-D ion flow"}};
+  return {{"audible_noise",
+           {{"unit", "dB(A) above 20 uPa"},
+            {"formula", noise_formula_name(c.noise.formula)},
+            {"season", season_name(c.noise.season)},
+            {"weather", weather_name(c.noise.weather)},
+            {"receiver_height_m", c.noise.receiver_height},
+            {"altitude_m", altitude},
+            {"altitude_correction", "+1 dB per 300 m above sea level"},
+            {"negative_pole_db", corona::kNegativePoleNoise},
+            {"l5_above_l50_db", c.noise.l5_above_l50},
+            {"gradient", "max_surface_gradient_kv_per_cm of each bundle"},
+            {"distance", "from each bundle centre to the receiver above the ground point"}}},
+          {"radio_interference",
+           {{"unit", "dB above 1 uV/m"},
+            {"formula", interference_formula_name(c.interference.formula)},
+            {"frequency_mhz", c.interference.frequency},
+            {"weather", weather_name(c.interference.weather)},
+            {"antenna_height_m", c.interference.antenna_height},
+            {"altitude_m", altitude},
+            {"bundles", "positive bundles only, the loudest at each point"},
+            {"reporting_point", reporting}}},
+          {"unavailable", e.unavailable.empty() ? Json(nullptr) : Json(e.unavailable)},
+          {"corona_loss_w_per_m", nullptr},
+          {"corona_loss_note",
+           "the flux-line method gives no total corona current, so no corona loss; ionbelt-field "
+           "computes it from the 2-D ion flow"}};
 }
 
 Json accuracy_json(const Accuracy& a) {

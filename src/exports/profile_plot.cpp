@@ -34,8 +34,8 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   const CoronaEffects& e = run.effects;
   if (e.unavailable.empty()) {
     const CoronaSettings& c = run.settings.corona;
-    plot.noise = e.noise_l50;
-    plot.ri = e.interference;
+    plot.noise.assign(e.noise_l50.begin(), e.noise_l50.end());
+    plot.ri.assign(e.interference.begin(), e.interference.end());
     plot.noise_label = std::string("Audible noise L50 (") + noise_formula_name(c.noise.formula) +
                        ", " + season_name(c.noise.season) + ", " + weather_name(c.noise.weather) +
                        ")";

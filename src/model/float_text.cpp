@@ -82,7 +82,7 @@ Decimal with_digits(float value, int p) {
 }
 
 std::string exponent_text(int e) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "e%c%02d", e < 0 ? '-' : '+', std::abs(e));
   return text;
 }

@@ -33,16 +33,16 @@ CoronaEffects corona_effects(const CaseRun& run) {
     const double n = D(m.NCOND(i));
     const double r = D(m.DIAM(i)) / 2000.0;  // [m]
     BundleGradients g;
-    g.mean = surface_gradient_kv_per_cm(run, i);
+    g.mean = store(surface_gradient_kv_per_cm(run, i));
     const bool whole = std::floor(n) == n && n >= 1.0 && n <= 1000.0;
     if (whole) {
       const int count = static_cast<int>(n);
       const double R = corona::bundle_radius(count, D(m.SPAC(i)) / 100.0);
-      g.max = std::fabs(corona::max_gradient(g.mean, count, r, R));
-      bundles.push_back({D(m.XB(i)), D(m.YB(i)), count, D(m.DIAM(i)) / 10.0, g.max,
+      g.max = store(std::fabs(corona::max_gradient(D(g.mean), count, r, R)));
+      bundles.push_back({D(m.XB(i)), D(m.YB(i)), count, D(m.DIAM(i)) / 10.0, D(g.max),
                          m.KV(i) > 0.0f ? 1 : (m.KV(i) < 0.0f ? -1 : 0)});
     } else {
-      g.max = kNaN;
+      g.max = store(kNaN);
       e.unavailable = "bundle " + std::to_string(i) + " has " + std::to_string(n) +
                       " subconductors, not a whole number: no noise or interference";
     }
@@ -51,12 +51,13 @@ CoronaEffects corona_effects(const CaseRun& run) {
   const std::vector<double> x = metres(c.points);
   const std::vector<double> edge = metres(run.edge);
   if (!e.unavailable.empty()) {
-    e.noise_l50.assign(x.size(), kNaN);
-    e.noise_l5.assign(x.size(), kNaN);
-    e.interference.assign(x.size(), kNaN);
-    e.edge_noise_l50.assign(edge.size(), kNaN);
-    e.edge_interference.assign(edge.size(), kNaN);
-    e.reporting = {kNaN, kNaN};
+    const real nan = store(kNaN);
+    e.noise_l50.assign(x.size(), nan);
+    e.noise_l5.assign(x.size(), nan);
+    e.interference.assign(x.size(), nan);
+    e.edge_noise_l50.assign(edge.size(), nan);
+    e.edge_interference.assign(edge.size(), nan);
+    e.reporting = {nan, nan};
     return e;
   }
   corona::NoiseOptions noise = run.settings.corona.noise;
@@ -64,15 +65,20 @@ CoronaEffects corona_effects(const CaseRun& run) {
   noise.altitude = run.settings.weather.altitude.value_or(0.0);
   interference.altitude = noise.altitude;
   for (const corona::NoiseLevel& level : corona::noise_profile(bundles, x, noise)) {
-    e.noise_l50.push_back(level.l50);
-    e.noise_l5.push_back(level.l5);
+    e.noise_l50.push_back(store(level.l50));
+    e.noise_l5.push_back(store(level.l5));
   }
-  e.interference = corona::interference_profile(bundles, x, interference);
-  e.reporting = corona::interference_at_reporting_point(bundles, interference);
+  for (const double level : corona::interference_profile(bundles, x, interference)) {
+    e.interference.push_back(store(level));
+  }
+  const corona::ReportingPoint at = corona::interference_at_reporting_point(bundles, interference);
+  e.reporting = {store(at.x), store(at.level)};
   for (const corona::NoiseLevel& level : corona::noise_profile(bundles, edge, noise)) {
-    e.edge_noise_l50.push_back(level.l50);
+    e.edge_noise_l50.push_back(store(level.l50));
   }
-  e.edge_interference = corona::interference_profile(bundles, edge, interference);
+  for (const double level : corona::interference_profile(bundles, edge, interference)) {
+    e.edge_interference.push_back(store(level));
+  }
   return e;
 }
 

@@ -12,6 +12,7 @@
 
 #include "corona/audible_noise.h"
 #include "corona/radio_interference.h"
+#include "model/real.h"
 
 namespace ionbelt {
 
@@ -23,18 +24,24 @@ struct CoronaSettings {
   corona::InterferenceOptions interference;  // formula, frequency, weather, antenna height
 };
 
+// Stored, as every result, in single precision (the formulas run in double).
 struct BundleGradients {
-  double mean = 0.0;  // mean subconductor surface gradient [kV/cm], signed like the charge
-  double max = 0.0;   // Markt-Mengele maximum, the mean of the subconductor maxima [kV/cm]
+  real mean = 0.0f;  // mean subconductor surface gradient [kV/cm], signed like the charge
+  real max = 0.0f;   // Markt-Mengele maximum, the mean of the subconductor maxima [kV/cm]
+};
+
+struct ReportingLevel {
+  real x = 0.0f;      // ground position [m]; NaN when no bundle is positive
+  real level = 0.0f;  // [dB above 1 uV/m]; -inf when no bundle is positive
 };
 
 struct CoronaEffects {
   std::vector<BundleGradients> gradients;  // per bundle
-  std::vector<double> noise_l50;           // per ground point [dB(A)]
-  std::vector<double> noise_l5;            // [dB(A)]
-  std::vector<double> interference;        // per ground point [dB above 1 uV/m]
-  corona::ReportingPoint reporting;        // interference 20 m outside the positive pole
-  std::vector<double> edge_noise_l50, edge_interference;  // at -X and +X, when asked
+  std::vector<real> noise_l50;             // per ground point [dB(A)]
+  std::vector<real> noise_l5;              // [dB(A)]
+  std::vector<real> interference;          // per ground point [dB above 1 uV/m]
+  ReportingLevel reporting;                // interference 20 m outside the positive pole
+  std::vector<real> edge_noise_l50, edge_interference;  // at -X and +X, when asked
   // Why there are no noise or interference values (empty when there are):
   // a bundle with a fractional number of subconductors, for one.
   std::string unavailable;

@@ -178,17 +178,17 @@ Verdict level_verdict(const std::optional<double>& limit, double level) {
 }
 
 // The largest of levels at the positions x (case units); NaN if any is NaN.
-void largest_level(const std::vector<double>& levels, const std::vector<PointResult>& points,
+void largest_level(const std::vector<real>& levels, const std::vector<PointResult>& points,
                    double& level, double& x) {
   level = -std::numeric_limits<double>::infinity();
   x = 0.0;
   for (std::size_t i = 0; i < levels.size() && i < points.size(); ++i) {
     if (std::isnan(levels[i])) {
-      level = levels[i];
+      level = D(levels[i]);
       return;
     }
-    if (levels[i] > level) {
-      level = levels[i];
+    if (D(levels[i]) > level) {
+      level = D(levels[i]);
       x = D(points[i].x);
     }
   }
@@ -200,8 +200,9 @@ Extremes check_limits(const CaseRun& run, const Limits& limits) {
   Extremes e = check_points(run, run.result.points, limits);
   const CoronaEffects& c = run.effects;
   largest_level(c.noise_l50, run.result.points, e.noise, e.noise_x);
-  e.ri = c.reporting.level;
-  e.ri_x = std::isnan(c.reporting.x) ? c.reporting.x : metres_in_case_unit(run.read, c.reporting.x);
+  e.ri = D(c.reporting.level);
+  e.ri_x = std::isnan(c.reporting.x) ? D(c.reporting.x)
+                                     : metres_in_case_unit(run.read, D(c.reporting.x));
   e.noise_verdict = level_verdict(limits.max_noise, e.noise);
   e.ri_verdict = level_verdict(limits.max_ri, e.ri);
   return e;

@@ -78,10 +78,10 @@ struct Extremes {
   // positive pole); at the row edge the larger of its two points. NaN when
   // the case gives none (see CoronaEffects::unavailable); -inf when no bundle
   // is energised (no positive one, for the interference).
-  double noise = 0.0;   // [dB(A)]
+  double noise = 0.0;    // [dB(A)]
   double noise_x = 0.0;  // [case units]
-  double ri = 0.0;      // [dB above 1 uV/m]
-  double ri_x = 0.0;    // [case units]
+  double ri = 0.0;       // [dB above 1 uV/m]
+  double ri_x = 0.0;     // [case units]
   Verdict noise_verdict = Verdict::NoLimit;
   Verdict ri_verdict = Verdict::NoLimit;
 

@@ -8,13 +8,10 @@
 //   node identity.js --module build-web/ionbelt_web.js --native build/ionbelt-profile
 //                    [--random 100] [--seed 1]
 // Prints one line per difference and "N passed, N failed"; exit status 1 on
-// any difference, with one exception, counted and printed on every run: a
-// JSON number written with all 17 digits of a double (the noise and
-// interference levels and the maximum gradients, which are not rounded to
-// single precision) may differ from the native one in its last bits, because
-// the C libraries' log10, pow and hypot differ there (glibc's, and its FMA
-// paths, against emscripten's musl). Such a number must agree to TOLERANCE,
-// and the JSON around it byte for byte.
+// any difference. (The C libraries' log10, pow and hypot may differ in the
+// last bit of a double between the native build and this one; every result
+// is stored in single precision, which has so far absorbed every such
+// difference. This test is what shows it still does.)
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -45,35 +42,6 @@ const SETS = {
   sweep: ["--sweep", "spread=0.8:1.2:0.1", "--max-field", "25", "--max-ri", "50"],
 };
 const OUTPUTS = ["--csv", "o.csv", "--json", "o.json", "--svg", "o.svg"];
-// A double may differ by this much relative to its size (relative to 1 below
-// 1: a level of -0.97 dB is a difference of terms near 100 dB): rounding
-// differences of log10, pow and hypot, carried through the formulas' sums.
-const TOLERANCE = 1e-12;
-
-function apart(a, b) {
-  return Math.abs(a - b) / Math.max(1, Math.abs(a), Math.abs(b));
-}
-
-// Compares two JSON texts: null when they are the same bytes; else
-// {numbers, worst} when they differ only in numbers within TOLERANCE (how
-// many and the largest relative difference); else false.
-const NUMBER = /-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?/g;
-function jsonNumbersOnly(want, got) {
-  if (Buffer.compare(want, got) === 0) return null;
-  const a = want.toString("latin1"), b = Buffer.from(got).toString("latin1");
-  if (a.replace(NUMBER, "#") !== b.replace(NUMBER, "#")) return false;
-  const x = a.match(NUMBER), y = b.match(NUMBER);
-  let numbers = 0, worst = 0;
-  for (let i = 0; i < x.length; i++) {
-    if (x[i] === y[i]) continue;
-    const d = apart(Number(x[i]), Number(y[i]));
-    if (!(d <= TOLERANCE)) return false;
-    numbers++;
-    if (d > worst) worst = d;
-  }
-  return { numbers, worst };
-}
-
 function caseFiles() {
   const cases = [];
   for (const name of fs.readdirSync(path.join(root, "examples")).sort()) {
@@ -131,7 +99,6 @@ async function main() {
   const module = await factory();
   const { cases, cleanup } = caseFiles();
   let passed = 0, failed = 0, runs = 0;
-  let lastBitRuns = 0, lastBitNumbers = 0, lastBitWorst = 0;
   const started = Date.now();
   try {
     for (const c of cases) {
@@ -152,15 +119,6 @@ async function main() {
         for (const out of names) {
           if (!(out in want.files) || !(out in got.files)) {
             problems.push(`${out} written by ${out in want.files ? "native" : "module"} only`);
-          } else if (out === "o.json") {
-            const near = jsonNumbersOnly(want.files[out], got.files[out]);
-            if (near === false) {
-              problems.push(`${out} ${firstDifference(want.files[out], got.files[out])}`);
-            } else if (near !== null) {
-              lastBitRuns++;
-              lastBitNumbers += near.numbers;
-              if (near.worst > lastBitWorst) lastBitWorst = near.worst;
-            }
           } else if (Buffer.compare(Buffer.from(got.files[out]), want.files[out]) !== 0) {
             problems.push(`${out} ${firstDifference(want.files[out], got.files[out])}`);
           }
@@ -178,10 +136,6 @@ async function main() {
     cleanup();
   }
   console.log(`identity: ${cases.length} case files, ${runs} runs in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-  console.log(`identity: every output byte for byte but ${lastBitNumbers} double-precision JSON ` +
-    `numbers in ${lastBitRuns} runs, which differ in their last digits (at most ` +
-    `${lastBitWorst.toExponential(1)} relative; allowed ${TOLERANCE}): the C libraries' log10, ` +
-    `pow and hypot`);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }
