@@ -25,7 +25,8 @@ int run(int argc, char** argv) {
       "limits. SKYRUN.OUT is not written."};
   ionbelt::ProfileOptions options;
   std::optional<int> max_steps;
-  std::string ground, sweep, onset, peek, noise_formula, ri_formula, season, weather_text;
+  std::string ground, sweep, onset, peek;
+  std::optional<std::string> noise_formula, ri_formula, season, weather_text;
   app.set_version_flag("--version", "ionbelt-profile " IONBELT_VERSION);
   app.add_option("CASE", options.cases, "case files")->required();
   app.add_option("--csv", options.csv,
@@ -137,8 +138,8 @@ int run(int argc, char** argv) {
           std::tuple{"--ri-formula", &ri_formula, &ionbelt::choose_interference_formula},
           std::tuple{"--season", &season, &ionbelt::choose_season},
           std::tuple{"--weather", &weather_text, &ionbelt::choose_weather}}) {
-      if (!text->empty()) {
-        const std::string problem = choose(option, *text, corona);
+      if (*text) {
+        const std::string problem = choose(option, **text, corona);
         if (!problem.empty()) {
           std::cerr << "ionbelt-profile: " << problem << '\n';
           return ionbelt::kExitFatal;
