@@ -31,6 +31,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -208,10 +209,21 @@ def test_downloaded_csv_equals_native(page, url, downloads):
 
 
 def test_dragging_a_bundle_recomputes_as_native(page, url):
+    # The sketch is drawn anew after every computation, so an element found
+    # before the drag may be replaced by the time the driver uses it: the drag
+    # starts at the handle's viewport position, read when the page is idle.
+    page.computed()
     before = page.text("summary")
-    handle = page.driver.find_element(By.CSS_SELECTOR, '#sketch .bundle[data-index="0"] .hit')
-    ActionChains(page.driver).click_and_hold(handle).move_by_offset(-30, -20).move_by_offset(
-        -10, -10).release().perform()
+    x0, y0 = page.driver.execute_script(
+        "const r = document.querySelector('#sketch .bundle[data-index=\"0\"] .hit')"
+        ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];")
+    drag = ActionBuilder(page.driver)
+    drag.pointer_action.move_to_location(int(x0), int(y0))
+    drag.pointer_action.pointer_down()
+    drag.pointer_action.move_by(-30, -20)
+    drag.pointer_action.move_by(-10, -10)
+    drag.pointer_action.pointer_up()
+    drag.perform()
     page.recomputed_after(before)
     x = page.driver.find_element(By.ID, "bundle-1-x").get_attribute("value")
     assert x != "-6", f"the drag moved bundle 1 (x {x})"
