@@ -30,7 +30,10 @@ Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_
     }
     // The line charge at which the program's gradient equals onset [C/m].
     k.onset_charge = std::copysign(eon * pi_eps0 * D(m.DIAM(i)) * D(m.NCOND(i)) / 10.0, k.volts);
-    k.line_charge = D(c.b.Q(i));
+    // The program's line charge takes 1/(2 pi eps0) as its constant CK
+    // (1.8e10 m/F, 0.14 % above the value of eps0); the nominal charge it is
+    // compared with is the mesh's, with eps0 itself, so it is taken with eps0.
+    k.line_charge = D(c.b.Q(i)) * D(c.b.CK) * 2.0 * D(c.b.PI) * D(c.b.EPS0);
     p.conductors.push_back(k);
     top = std::max(top, D(m.YB(i)));
     wide = std::max(wide, std::fabs(D(m.XB(i))));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "field/emission.h"
 #include "field/poisson.h"
 #include "field/transport.h"
 
@@ -118,50 +119,50 @@ Solution solve(const Problem& problem, const Settings& settings) {
                                  : k.onset_charge);
   }
 
-  s.emission.assign(static_cast<std::size_t>(C), 0.0);
+  std::vector<int> emits;
   bool any_emitter = false;
-  for (int c = 0; c < C; ++c) {
-    if (problem.conductors[static_cast<std::size_t>(c)].emits != 0) {
-      s.emission[static_cast<std::size_t>(c)] = kFirstEmission;
-      any_emitter = true;
-    }
+  for (const Conductor& k : problem.conductors) {
+    emits.push_back(k.emits);
+    any_emitter |= k.emits != 0;
   }
+  Emitters emitters(mesh, fem, emits, s.onset_charge, settings.emission, kFirstEmission);
   s.V = s.V0;
   s.n_pos.assign(N, 0.0);
   s.n_neg.assign(N, 0.0);
   std::vector<double> charge(N, 0.0);
-  std::vector<double> sink(N, 0.0);
+  // The inputs of the latest transport solves, for the fates of each
+  // conductor's ions.
+  struct {
+    std::vector<double> sink_pos, sink_neg, V, n_pos, n_neg, inflow_pos, inflow_neg;
+  } last;
+  last.sink_pos.assign(N, 0.0);
+  last.sink_neg.assign(N, 0.0);
   Transport pos, neg;
   double relaxation = settings.relaxation;
   double best = std::numeric_limits<double>::infinity();        // smallest residual so far
   int since_best = 0;                                           // iterations since it
-  std::vector<double> power(static_cast<std::size_t>(C), 1.0);  // of the emission update
-  std::vector<int> last_side(static_cast<std::size_t>(C), 0);   // ratio above (1) or below (-1) 1
-  std::vector<int> same_side(static_cast<std::size_t>(C), 0);   // iterations on that side
   const Species positive{+1, problem.mobility_pos};
   const Species negative{-1, problem.mobility_neg};
   for (s.iterations = 1; any_emitter && s.iterations <= settings.max_iterations; ++s.iterations) {
     field_of(mesh, fem, s.V, s.Ex, s.Ey);
     // The emitting conductors' nodes hold their emitted density.
-    std::vector<double> inflow_pos(N, kNaN), inflow_neg(N, kNaN);
+    std::vector<double> inflow_pos, inflow_neg;
+    emitters.inflow(inflow_pos, inflow_neg);
     for (std::size_t i = 0; i < N; ++i) {
-      const int b = mesh.boundary[i];
-      if (b >= 0) {
-        const int emits = problem.conductors[static_cast<std::size_t>(b)].emits;
-        (emits > 0 ? inflow_pos : inflow_neg)[i] =
-            emits != 0 ? s.emission[static_cast<std::size_t>(b)] : kNaN;
-      }
+      last.sink_pos[i] = settings.recombination * s.n_neg[i];
     }
+    last.V = s.V;
+    last.inflow_pos = inflow_pos;
+    last.inflow_neg = inflow_neg;
+    last.n_pos = s.n_pos;
+    last.n_neg = s.n_neg;
+    pos = transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow_pos, last.sink_pos,
+                    s.V, C, &s.n_pos, settings.second_order);
     for (std::size_t i = 0; i < N; ++i) {
-      sink[i] = settings.recombination * s.n_neg[i];
+      last.sink_neg[i] = settings.recombination * pos.n[i];
     }
-    pos = transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow_pos, sink, s.V, C,
-                    &s.n_pos, settings.second_order);
-    for (std::size_t i = 0; i < N; ++i) {
-      sink[i] = settings.recombination * pos.n[i];
-    }
-    neg = transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow_neg, sink, s.V, C,
-                    &s.n_neg, settings.second_order);
+    neg = transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow_neg, last.sink_neg,
+                    s.V, C, &s.n_neg, settings.second_order);
     // The densities move part of the way to the transported ones: the space
     // charge acts back on the field that carries it, and full steps overshoot.
     const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});
@@ -183,37 +184,10 @@ Solution solve(const Problem& problem, const Settings& settings) {
     }
     s.V = V_new;
 
-    // Kaptzov: the emitted density follows the ratio of the surface charge to
-    // its value at onset (more space charge lowers the surface charge), raised
-    // to a power that halves whenever the ratio crosses 1 (the densities lag
-    // behind the emission by the relaxation, and a full step then oscillates)
-    // and grows again while it keeps to one side.
-    s.surface_charge = conductor_charges(mesh, poisson.boundary_charge(s.V, charge), C);
-    double change_q = 0.0;
-    for (int c = 0; c < C; ++c) {
-      const Conductor& k = problem.conductors[static_cast<std::size_t>(c)];
-      if (k.emits == 0) {
-        continue;
-      }
-      const auto at = static_cast<std::size_t>(c);
-      const double ratio = s.surface_charge[at] / s.onset_charge[at];
-      // Below onset in the 2-D field (a bundle that the line charges put just
-      // above it, or one that another's space charge pushes below) the
-      // emission decays to nothing, and that is its answer.
-      const bool quenched = ratio < 1.0 && s.emission[at] < 1e-6 * kFirstEmission;
-      change_q = std::max(change_q, quenched ? 0.0 : std::fabs(ratio - 1.0));
-      const int side = ratio > 1.0 ? 1 : -1;
-      if (side != last_side[at] && last_side[at] != 0) {
-        power[at] = std::max(0.02, 0.5 * power[at]);
-        same_side[at] = 0;
-      } else if (++same_side[at] >= 5) {
-        power[at] = std::min(1.0, 1.5 * power[at]);
-        same_side[at] = 0;
-      }
-      last_side[at] = side;
-      const double factor = std::clamp(std::pow(std::max(ratio, 1e-6), power[at]), 0.5, 2.0);
-      s.emission[at] *= factor;
-    }
+    // Kaptzov: the emitted densities follow the surface fields.
+    const std::vector<double> q = poisson.boundary_charge(s.V, charge);
+    s.surface_charge = conductor_charges(mesh, q, C);
+    const double change_q = emitters.update(q, relaxation / settings.relaxation);
     s.residual = std::max({change_V / scale_V, change_n / scale_n, change_q});
     if (!std::isfinite(s.residual)) {
       break;  // diverged: not converged
@@ -235,6 +209,9 @@ Solution solve(const Problem& problem, const Settings& settings) {
       break;
     }
   }
+  s.model = settings.emission;
+  s.emission = emitters.mean_density();
+  s.node_emission = emitters.density();
   if (!any_emitter) {
     s.iterations = 0;
     s.converged = true;
@@ -248,6 +225,44 @@ Solution solve(const Problem& problem, const Settings& settings) {
   none.to_conductor.assign(static_cast<std::size_t>(C), 0.0);
   s.positive = any_emitter ? balance_of(mesh, pos, C, e) : none;
   s.negative = any_emitter ? balance_of(mesh, neg, C, -e) : none;
+
+  // The fate of each emitter's ions: the latest transport solves again, each
+  // with only that emitter's inflow (the other emitters of its polarity
+  // holding no ions, so that they collect as they did), the same face
+  // factors and sinks, and nothing held back.
+  s.fates.assign(static_cast<std::size_t>(C), none);
+  for (int c = 0; c < C && any_emitter; ++c) {
+    const int emits = problem.conductors[static_cast<std::size_t>(c)].emits;
+    if (emits == 0) {
+      continue;
+    }
+    std::vector<double> inflow = emits > 0 ? last.inflow_pos : last.inflow_neg;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!std::isnan(inflow[i]) && mesh.boundary[i] != c) {
+        inflow[i] = 0.0;
+      }
+    }
+    const Transport t =
+        emits > 0 ? transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow,
+                              last.sink_pos, last.V, C, &last.n_pos, settings.second_order, false)
+                  : transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow,
+                              last.sink_neg, last.V, C, &last.n_neg, settings.second_order, false);
+    Balance b = balance_of(mesh, t, C, emits > 0 ? e : -e);
+    for (int k = 0; k < C; ++k) {
+      if (k != c) {  // ions arriving at another emitter
+        b.to_conductor[static_cast<std::size_t>(k)] -= b.emitted[static_cast<std::size_t>(k)];
+        b.emitted[static_cast<std::size_t>(k)] = 0.0;
+      }
+    }
+    s.fates[static_cast<std::size_t>(c)] = b;
+  }
+  for (int c = 0; c < C; ++c) {
+    const auto at = static_cast<std::size_t>(c);
+    const double I = s.positive.emitted[at] + s.negative.emitted[at] -
+                     s.positive.to_conductor[at] - s.negative.to_conductor[at];
+    s.current.push_back(I);
+    s.loss.push_back(problem.conductors[at].volts * I);
+  }
 
   const std::vector<double> q0 = poisson.boundary_charge(s.V0, no_charge);
   const std::vector<double> q = poisson.boundary_charge(s.V, charge);

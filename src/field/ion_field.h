@@ -3,16 +3,18 @@
 // bundle voltages on their equivalent cylinders and 0 on the ground and the
 // far boundary, and the transport of both ion species, div(n+ (mu+ E + w)) =
 // -R n+ n- and div(n- (-mu- E + w)) = -R n+ n-, iterated to a fixed point.
-// A bundle in corona emits ions of its polarity at the density (Kaptzov's
-// condition) for which its mean subconductor surface gradient, taken from its
-// surface charge as the program takes it from the line charge, equals the
-// onset gradient; a bundle below onset, or at 0 kV, only collects. SI units.
+// A bundle in corona emits ions of its polarity at the densities (Kaptzov's
+// condition) for which its surface gradient, taken from its surface charge
+// as the program takes it from the line charge, is at the onset gradient:
+// node by node, or its mean or its largest value (emission.h); a bundle below
+// onset, or at 0 kV, only collects. SI units.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "field/emission.h"
 #include "field/fem.h"
 #include "field/mesh.h"
 
@@ -25,7 +27,8 @@ struct Conductor {
   double volts = 0.0;         // [V]
   int emits = 0;              // +1 positive ions, -1 negative ions, 0 none
   double onset_charge = 0.0;  // surface charge at onset [C/m], signed like the voltage
-  // The nominal line charge from which onset_charge was judged [C/m], or 0
+  // The nominal line charge from which onset_charge was judged, with the
+  // same eps0 [C/m], or 0
   // when onset_charge is an absolute value. When given, the onset charge
   // held is onset_charge x (the mesh's own nominal charge / line_charge):
   // the surface charge falls from its nominal value by the ratio that takes
@@ -53,7 +56,8 @@ struct Settings {
   double wind = 0.0;               // uniform horizontal wind, + towards +x [m/s]
   double recombination = 2.2e-12;  // [m3/s]
   double tolerance = 1e-4;         // relative change of potential, densities and surface charge
-  int max_iterations = 600;
+  int max_iterations = 1000;
+  Emission emission = Emission::Local;  // where a bundle in corona emits (emission.h)
   bool second_order = true;  // second-order upwind face densities (else first order)
   double relaxation = 0.15;  // of the ion densities between iterations (halved when the
                              // iteration stops improving)
@@ -78,13 +82,28 @@ struct Solution {
   std::vector<double> surface_charge;  // per conductor [C/m]
   std::vector<double> nominal_charge;  // per conductor, without space charge [C/m]
   std::vector<double> onset_charge;    // per conductor, the surface charge held in corona [C/m]
-  std::vector<double> emission;        // per conductor: emitted density [1/m3]
+  std::vector<double> emission;        // per conductor: mean emitted density over its surface [1/m3]
+  std::vector<double> node_emission;   // per node: emitted density (0 where none) [1/m3]
   double far_charge = 0.0;             // on the far boundary [C/m]
   Balance positive, negative;          // in amperes per metre of line
+  // Per conductor, the fate of the ions it emits [A/m], with the sign of
+  // their charge: emitted[c] what it emits (net of its own ions that return
+  // to it), to_conductor[k] what reaches conductor k (another emitter of the
+  // same polarity included), and what reaches the ground, the far boundary or
+  // recombines; all zero for a conductor that does not emit. The transport is
+  // linear in the density for the converged field and recombination sink, so
+  // a solve with only that conductor's inflow follows its own ions; the fates
+  // of a polarity's emitters add up to that polarity's balance.
+  std::vector<Balance> fates;
+  // Per conductor, the current its supply delivers [A/m]: the ions it emits
+  // and the ions of the other polarity it collects, as conventional current
+  // leaving it; and the corona loss, its voltage times that current [W/m].
+  std::vector<double> current, loss;
   // At each ground point: the field with the sign of the pole above (down
   // under a positive bundle), nominal and with space charge [V/m]; the
   // current density [A/m2] with that sign; the ion densities [1/m3].
   std::vector<double> ground_x, ground_enom, ground_eenh, ground_current, ground_npos, ground_nneg;
+  Emission model = Emission::Local;  // the emission model it was solved with
   int iterations = 0;
   bool converged = false;
   double residual = 0.0;

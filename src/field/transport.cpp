@@ -17,7 +17,7 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
                     const std::vector<double>& inflow, const std::vector<double>& sink,
                     const std::vector<double>& V, int conductors,
-                    const std::vector<double>* start, bool second_order) {
+                    const std::vector<double>* start, bool second_order, bool hold_back) {
   const std::size_t N = mesh.size();
   const double s = species.sign * species.mobility;
   // The flux coefficient of each face (from -> to) [m2/s].
@@ -162,7 +162,9 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
       // iteration stands still. A flow that merely converges on a collecting
       // conductor takes in a little more than it passes on, and is left alone.
       const double held =
-          std::max(0.0, inflow_coef[static_cast<std::size_t>(i)] - kAccumulation * diagonal);
+          hold_back
+              ? std::max(0.0, inflow_coef[static_cast<std::size_t>(i)] - kAccumulation * diagonal)
+              : 0.0;
       in += held * start_n[static_cast<std::size_t>(i)];
       const double n = diagonal + held > 0.0 ? in / (diagonal + held) : 0.0;
       change = std::max(change, std::fabs(n - r.n[static_cast<std::size_t>(i)]));

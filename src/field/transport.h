@@ -38,11 +38,16 @@ struct Transport {
 // `inflow`: the density of every node that emits this species (NaN elsewhere);
 // `sink`: k per node [1/s]; `V`: the potential, for the sweep order;
 // `start`: the density the sweeps start from and, with `second_order`, whose
-// gradients correct the face densities.
+// gradients correct the face densities. `hold_back`: cells that take in far
+// more than they pass on are held back against `start` (a pseudo-time step
+// of the outer iteration); without it the solve is linear in the inflow for
+// given face factors, as the attribution of a converged flow to its sources
+// needs.
 Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
                     const std::vector<double>& inflow, const std::vector<double>& sink,
                     const std::vector<double>& V, int conductors,
-                    const std::vector<double>* start = nullptr, bool second_order = false);
+                    const std::vector<double>* start = nullptr, bool second_order = false,
+                    bool hold_back = true);
 
 }  // namespace ionbelt::field

@@ -4,7 +4,8 @@
 // charge sits at its onset value and the current matches the exact one;
 // the charge balance closes; a negative wire is the mirror image of a
 // positive one; below onset nothing is emitted and the potential is the
-// nominal one, whether or not the wire is marked as an emitter. SI units.
+// nominal one, whether or not the wire is marked as an emitter; the corona
+// loss is the voltage times the exact current. SI units.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,31 +49,70 @@ exact::CoaxialCorona exact_corona(double volts) {
 }
 
 TEST(CoaxialCorona, CurrentMatchesTheExactSolution) {
-  const double V = 100e3;
-  const Problem p = coaxial(V, +1);
-  const Settings settings = with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0});
-  const Solution s = solve(p, settings);
-  ASSERT_TRUE(s.converged);
-  const exact::CoaxialCorona exact = exact_corona(V);
+  // Every emission model is the same here, the surface field being the same
+  // all round the wire, but for the scatter of the discrete surface field
+  // from node to node (a few tenths of a percent): held node by node it
+  // switches the nodes with a low share off and lowers the surface charge by
+  // 0.2 %; held at its largest value (over three nodes) by 0.1 %.
+  struct Case {
+    Emission model;
+    double charge;   // largest relative error of the surface charge
+    double current;  // of the current and of the outer field
+  };
+  for (const Case& c : {Case{Emission::Local, 3e-3, 0.005}, Case{Emission::Mean, 2e-4, 0.005},
+                        Case{Emission::Max, 2e-3, 0.01}}) {
+    const Emission model = c.model;
+    SCOPED_TRACE(emission_name(model));
+    const double V = 100e3;
+    const Problem p = coaxial(V, +1);
+    Settings settings = with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0});
+    settings.emission = model;
+    const Solution s = solve(p, settings);
+    ASSERT_TRUE(s.converged) << s.iterations << " iterations, residual " << s.residual;
+    const exact::CoaxialCorona exact = exact_corona(V);
 
-  // Nominal charge 2 pi eps0 V / ln(R/a); in corona the space charge pulls
-  // the surface charge down to its onset value, within the tolerance.
-  EXPECT_NEAR(s.nominal_charge[0] / (2.0 * kPi * kEps0 * V / std::log(kR / kA)), 1.0, 1e-3);
-  EXPECT_LE(std::fabs(s.surface_charge[0] / p.conductors[0].onset_charge - 1.0),
-            settings.tolerance);
-  // 0.2 % with these sizes (the solver's defaults near a conductor); 1.1 %
-  // with first-order face densities.
-  EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, 0.005);
-  // The field at the outer cylinder from its boundary charge (Gauss).
-  EXPECT_NEAR(-s.far_charge / (2.0 * kPi * kR * kEps0) / exact.far_field, 1.0, 0.005);
+    // Nominal charge 2 pi eps0 V / ln(R/a); in corona the space charge pulls
+    // the surface charge down to its onset value, within the tolerance.
+    EXPECT_NEAR(s.nominal_charge[0] / (2.0 * kPi * kEps0 * V / std::log(kR / kA)), 1.0, 1e-3);
+    EXPECT_LE(std::fabs(s.surface_charge[0] / p.conductors[0].onset_charge - 1.0), c.charge);
+    // 0.2 % with these sizes (the solver's defaults near a conductor) and the
+    // mean model; 1.1 % with first-order face densities.
+    EXPECT_NEAR(s.positive.emitted[0] / exact.current, 1.0, c.current);
+    // The field at the outer cylinder from its boundary charge (Gauss).
+    EXPECT_NEAR(-s.far_charge / (2.0 * kPi * kR * kEps0) / exact.far_field, 1.0, c.current);
 
-  // Unipolar: no negative ions, nothing recombines; all that leaves the wire
-  // reaches the outer cylinder.
-  EXPECT_EQ(*std::max_element(s.n_neg.begin(), s.n_neg.end()), 0.0);
-  EXPECT_EQ(s.positive.recombined, 0.0);
-  EXPECT_EQ(s.positive.to_conductor[0], 0.0);
-  EXPECT_NEAR(s.positive.to_far / s.positive.emitted[0], 1.0, 1e-9);
-  EXPECT_EQ(s.negative.to_far, 0.0);
+    // Unipolar: no negative ions, nothing recombines; all that leaves the wire
+    // reaches the outer cylinder.
+    EXPECT_EQ(*std::max_element(s.n_neg.begin(), s.n_neg.end()), 0.0);
+    EXPECT_EQ(s.positive.recombined, 0.0);
+    EXPECT_EQ(s.positive.to_conductor[0], 0.0);
+    EXPECT_NEAR(s.positive.to_far / s.positive.emitted[0], 1.0, 1e-9);
+    EXPECT_EQ(s.negative.to_far, 0.0);
+    // The wire's own ions, followed alone, are all of them.
+    EXPECT_NEAR(s.fates[0].emitted[0] / s.positive.emitted[0], 1.0, 1e-6);
+    EXPECT_NEAR(s.fates[0].to_far / s.positive.to_far, 1.0, 1e-6);
+  }
+}
+
+TEST(CoaxialCorona, LossIsTheVoltageTimesTheExactCurrent) {
+  // A wire of 1 cm radius in a grounded cylinder of 1 m radius, Peek's onset
+  // 40.55 kV/cm at the wire, 250 kV: the exact current is 1.390e-4 A/m and
+  // the loss 34.75 W/m (a wire of 1 cm diameter or a cylinder of 1 m
+  // diameter give other values: 80.1 and 231 W/m).
+  const exact::Coaxial c{0.01, 1.0, 4.055e6, kMobility, kEps0};
+  const double V = 250e3;
+  const exact::CoaxialCorona exact = exact::exact_coaxial_corona(c, V);
+  EXPECT_NEAR(exact.current / 1.390e-4, 1.0, 5e-4);
+  EXPECT_NEAR(V * exact.current / 34.75, 1.0, 5e-4);
+
+  Problem p = coaxial(V, +1);
+  p.domain.cylinders[0].radius = c.wire_radius;
+  p.conductors[0].onset_charge = 2.0 * kPi * kEps0 * c.wire_radius * c.onset_field;
+  const Solution s = solve(p, with_sizes(MeshSizes{128, 0.06, 0.02, 1.0, 1.0}));
+  ASSERT_TRUE(s.converged) << s.iterations << " iterations, residual " << s.residual;
+  EXPECT_NEAR(s.current[0] / exact.current, 1.0, 0.01);
+  EXPECT_NEAR(s.loss[0] / (V * exact.current), 1.0, 0.01);
+  EXPECT_EQ(s.loss[0], V * s.current[0]);
 }
 
 TEST(CoaxialCorona, NegativeWireMirrorsThePositiveOne) {

@@ -2,12 +2,16 @@
 // ground field is the image-charge field of a cylinder above ground; the
 // charge balance of each ion species closes; a monopole does not depend on
 // the recombination coefficient; a symmetric bipole gives an antisymmetric
-// profile; a wind shifts the profile downwind and a wind of 0 is no wind.
+// profile; a wind shifts the profile downwind and a wind of 0 is no wind;
+// the ions of each bundle, followed alone, add up to the balance; the example
+// bipole held node by node comes near the flux-line results.
 // The studies that need fine meshes are in docs/field-validation.md.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -115,6 +119,92 @@ TEST(FieldValidation, WindShiftsTheProfileDownwindAndNoWindIsNoWind) {
   const std::size_t n = windy.ground_x.size();
   EXPECT_GT(windy.ground_current[n - 2], calm.ground_current[n - 2]);  // downwind side
   EXPECT_LT(windy.ground_current[1], calm.ground_current[1]);          // upwind side
+}
+
+TEST(FieldValidation, TheExampleBipoleNodeByNodeIsNearTheFluxLineResults) {
+  // The example bipole (mobilities 1.5 and 1.8): the flux-line method gives
+  // 20.14 kV/m and 33.97 nA/m2 at most at the ground. Held node by node, the
+  // 2-D solution comes near (19-20 kV/m, 29-37 nA/m2 on this coarse mesh);
+  // held by the mean surface field, a pole emits too much towards its outer
+  // side and the maxima are a fifth higher and more.
+  const char* const example =
+      "BIPOLE\nT2\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n"
+      "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n";
+  const auto largest = [](const std::vector<double>& v) {
+    double m = 0.0;
+    for (double x : v) {
+      m = std::max(m, std::fabs(x));
+    }
+    return m;
+  };
+  Settings settings;
+  settings.sizes.scale = 2.0;
+  const Solution local = solve(case_problem(computed(example)), settings);
+  EXPECT_TRUE(local.converged) << local.iterations << " iterations, residual " << local.residual;
+  EXPECT_GT(largest(local.ground_eenh), 18.5e3);
+  EXPECT_LT(largest(local.ground_eenh), 20.5e3);
+  EXPECT_GT(largest(local.ground_current), 29e-9);
+  EXPECT_LT(largest(local.ground_current), 38e-9);
+  settings.emission = Emission::Mean;
+  const Solution mean = solve(case_problem(computed(example)), settings);
+  EXPECT_TRUE(mean.converged);
+  EXPECT_GT(largest(mean.ground_eenh), 1.15 * largest(local.ground_eenh));
+  EXPECT_GT(largest(mean.ground_current), 1.15 * largest(local.ground_current));
+}
+
+TEST(FieldValidation, EachBundlesIonsAreFollowedToTheirEnd) {
+  // Two bipoles side by side, two bundles of each polarity, with a wind
+  // across: what each emits reaches the ground, another bundle, the far
+  // boundary or recombines, and adds up to its own emission; the bundles of a
+  // polarity add up to its balance.
+  const Solution s = solved(
+      "TWO BIPOLES\nT2\nM\n15 1.5 15 1.8\n-60 60 10\n0.1\n"
+      "P1 -40 15 4 30.5 45.7 500\nN1 -28 15 4 30.5 45.7 -500\n"
+      "P2 28 15 4 30.5 45.7 500\nN2 40 15 4 30.5 45.7 -500\n",
+      3.0, 2.2e-12, 2.0);
+  const std::size_t C = s.fates.size();
+  ASSERT_EQ(C, 4u);
+  for (const auto& [balance, polarity] :
+       {std::pair{&s.positive, std::vector<std::size_t>{0, 2}},
+        std::pair{&s.negative, std::vector<std::size_t>{1, 3}}}) {
+    Balance sum;
+    sum.to_conductor.assign(C, 0.0);
+    double scale = 0.0;
+    for (const std::size_t b : polarity) {
+      const Balance& f = s.fates[b];
+      const double own = f.emitted[b];
+      ASSERT_NE(own, 0.0) << b;
+      scale = std::max(scale, std::fabs(own));
+      double ends = f.to_ground + f.to_far + f.recombined;
+      for (std::size_t k = 0; k < C; ++k) {
+        ends += f.to_conductor[k];
+        sum.to_conductor[k] += f.to_conductor[k];
+        if (k != b) {
+          EXPECT_EQ(f.emitted[k], 0.0);
+        }
+      }
+      EXPECT_NEAR(ends / own, 1.0, 1e-6) << b;
+      sum.to_ground += f.to_ground;
+      sum.to_far += f.to_far;
+      sum.recombined += f.recombined;
+    }
+    // The other bundle of the polarity is an emitter in the whole flow: the
+    // ions of its partner that reach it are netted out of its emission there.
+    for (const std::size_t b : polarity) {
+      const std::size_t partner = b == polarity[0] ? polarity[1] : polarity[0];
+      EXPECT_NEAR(s.fates[b].emitted[b] - s.fates[partner].to_conductor[b], balance->emitted[b],
+                  1e-3 * scale)
+          << b;
+    }
+    EXPECT_NEAR(sum.to_ground, balance->to_ground, 1e-3 * scale);
+    EXPECT_NEAR(sum.to_far, balance->to_far, 1e-3 * scale);
+    EXPECT_NEAR(sum.recombined, balance->recombined, 1e-3 * scale);
+    for (std::size_t k = 0; k < C; ++k) {
+      if (k != polarity[0] && k != polarity[1]) {  // a bundle of the other polarity collects
+        EXPECT_NEAR(sum.to_conductor[k], balance->to_conductor[k], 1e-3 * scale) << k;
+      }
+    }
+  }
 }
 
 }  // namespace

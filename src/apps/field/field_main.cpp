@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "apps/field/field_run.h"
 #include "apps/main_guard.h"
@@ -41,6 +43,17 @@ int run(int argc, char** argv) {
   app.add_option("--tolerance", o.tolerance,
                  "relative change at which the iteration stops (default 1e-4)")
       ->type_name("T");
+  app.add_option("--emission", o.emission,
+                 "where a bundle in corona emits: local (every emitting surface point held at "
+                 "onset, the default), mean (one density, the mean surface field at onset) or "
+                 "max (one density, the largest surface field at onset)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, ionbelt::field::Emission>{
+              {"local", ionbelt::field::Emission::Local},
+              {"mean", ionbelt::field::Emission::Mean},
+              {"max", ionbelt::field::Emission::Max}},
+          CLI::ignore_case))
+      ->type_name("MODEL");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <sstream>
 #include <vector>
 
@@ -55,7 +56,8 @@ GroundProfile ground_profile(const Solution& s, const std::vector<double>& x_cas
   return g;
 }
 
-void write_csv(const AREA& area, const GroundProfile& g, std::ostream& csv) {
+void write_csv(const AREA& area, const GroundProfile& g, const Problem& p, const Solution& s,
+               std::ostream& csv) {
   const bool english = area.IUNIT != 2;
   csv << (english ? "x [ft],x [m]," : "x [m],")
       << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],N+ [ions/cm3],N- [ions/cm3]\n";
@@ -66,6 +68,15 @@ void write_csv(const AREA& area, const GroundProfile& g, std::ostream& csv) {
     csv << g9(g.x_m[k]) << ',' << g9(g.enom[k]) << ',' << g9(g.eenh[k]) << ',' << g9(g.curg[k])
         << ',' << g9(g.npos[k]) << ',' << g9(g.nneg[k]) << '\n';
   }
+  // After the profile, as comments: the emission model and each bundle's
+  // corona loss.
+  csv << "# emission " << emission_name(s.model) << '\n';
+  double total = 0.0;
+  for (std::size_t i = 0; i < p.conductors.size(); ++i) {
+    csv << "# corona loss [W/m]," << p.conductors[i].name << ',' << g9(s.loss[i]) << '\n';
+    total += s.loss[i];
+  }
+  csv << "# corona loss [W/m],total," << g9(total) << '\n';
 }
 
 nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
@@ -98,7 +109,10 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
          {"surface_charge_c_per_m", s.surface_charge[i]},
          {"emitted_density_per_m3", s.emission[i]},
          {"corona_current_a_per_m",
-          k.emits > 0 ? s.positive.emitted[i] : (k.emits < 0 ? s.negative.emitted[i] : 0.0)}});
+          k.emits > 0 ? s.positive.emitted[i] : (k.emits < 0 ? s.negative.emitted[i] : 0.0)},
+         {"supply_current_a_per_m", s.current[i]},
+         {"corona_loss_w_per_m", s.loss[i]},
+         {"fate_of_its_ions", balance_json(s.fates[i], p)}});
   }
   Json points = Json::array();
   for (std::size_t k = 0; k < g.x.size(); ++k) {
@@ -118,14 +132,16 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
         {"recombination_m3_per_s", o.recombination},
         {"mesh_scale", o.mesh_scale},
         {"far_radius_m", p.domain.far_radius},
-        {"tolerance", o.tolerance}}},
+        {"tolerance", o.tolerance},
+        {"emission", emission_name(o.emission)}}},
       {"mesh", {{"nodes", s.mesh.size()}, {"triangles", s.mesh.triangles.size()}}},
       {"convergence",
        {{"converged", s.converged}, {"iterations", s.iterations}, {"residual", s.residual}}},
       {"bundles", bundles},
       {"points", points},
       {"balance",
-       {{"positive", balance_json(s.positive, p)}, {"negative", balance_json(s.negative, p)}}}};
+       {{"positive", balance_json(s.positive, p)}, {"negative", balance_json(s.negative, p)}}},
+      {"corona_loss_w_per_m", std::accumulate(s.loss.begin(), s.loss.end(), 0.0)}};
   json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
@@ -152,29 +168,37 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
     out << fixed(g.x[k], 9, 2) << fixed(g.enom[k], 11, 2) << fixed(g.eenh[k], 11, 2)
         << fixed(g.curg[k], 12, 2) << fixed(g.npos[k], 13, 0) << fixed(g.nneg[k], 13, 0) << '\n';
   }
-  out << "\nbundle       kV  corona  current uA/m  to ground  to bundles  recombined\n";
+  // Per bundle: what it emits and where those ions end, as shares of it.
+  out << "\nbundle       kV  corona  current uA/m  loss W/m  to ground  to bundles  to far"
+         "  recombined\n";
+  double total = 0.0;
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
     const Conductor& k = p.conductors[i];
-    const Balance& b = k.emits < 0 ? s.negative : s.positive;
+    const Balance& b = s.fates[i];
     const double I = k.emits == 0 ? 0.0 : b.emitted[i];
     double to_bundles = 0.0;
     for (double v : b.to_conductor) {
       to_bundles += v;
     }
+    total += s.loss[i];
     std::string name = k.name;
     name.resize(6, ' ');
     out << name << fixed(k.volts / 1000.0, 9, 1) << (k.emits != 0 ? "     yes" : "      no")
-        << fixed(I * 1e6, 14, 3);
+        << fixed(I * 1e6, 14, 3) << fixed(s.loss[i], 10, 3);
     if (k.emits != 0 && I != 0.0) {
       out << fixed(100.0 * b.to_ground / I, 9, 1) << " %" << fixed(100.0 * to_bundles / I, 10, 1)
-          << " %" << fixed(100.0 * b.recombined / I, 10, 1) << " %";
+          << " %" << fixed(100.0 * b.to_far / I, 6, 1) << " %"
+          << fixed(100.0 * b.recombined / I, 10, 1) << " %";
     }
     out << '\n';
   }
+  out << "corona loss " << fixed(total, 0, 3)
+      << " W/m (kW/km) in all: each bundle's voltage times the current its supply delivers (the "
+         "ions it emits and those of the other polarity it collects)\n";
   out << "\nmesh " << s.mesh.size() << " nodes, far boundary at "
       << fixed(p.domain.far_radius, 0, 0) << " m; " << (s.converged ? "converged" : "NOT converged")
       << " after " << s.iterations << " iterations (largest relative change " << s.residual
-      << ")\n";
+      << "); emission " << emission_name(s.model) << "\n";
 }
 
 // The outputs asked for.
@@ -231,6 +255,7 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
   settings.wind = o.wind;
   settings.recombination = o.recombination;
   settings.tolerance = o.tolerance;
+  settings.emission = o.emission;
   settings.progress = o.progress;
   Solution s;
   try {
@@ -251,7 +276,7 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
       written &= write_output({option, *path}, "ionbelt-field", out, err, what);
     }
   };
-  write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, f); });
+  write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, problem, s, f); });
   write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, g, problem, s, f); });
   write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g)); });
   write(o.map, "--map", [&](std::ostream& f) { f << render_field_map(area, problem, s); });

@@ -22,6 +22,7 @@ struct FieldOptions {
   double mesh_scale = 1.0;         // 0.5 halves every mesh size
   double far_factor = 1.0;         // 2 doubles the far boundary's radius
   double tolerance = 1e-4;
+  Emission emission = Emission::Local;  // where a bundle in corona emits
   std::optional<std::string> csv, json, svg, map;  // "-": standard output
   std::function<void(const Progress&)> progress;
 };

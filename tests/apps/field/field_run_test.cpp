@@ -117,9 +117,26 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   const std::string csv = read(path("p.csv"));
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "x [m],ENOM [kV/m],EENH [kV/m],CURG [nA/m2],N+ [ions/cm3],N- [ions/cm3]");
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10);  // header and 9 points
+  // Header and 9 points, then the emission model and the corona losses as comments.
+  const std::string profile = csv.substr(0, csv.find("\n#") + 1);
+  EXPECT_EQ(std::count(profile.begin(), profile.end(), '\n'), 10);
+  EXPECT_EQ(csv.substr(profile.size(), csv.find('\n', profile.size()) - profile.size()),
+            "# emission local");
+  EXPECT_NE(csv.find("\n# corona loss [W/m],POS,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n# corona loss [W/m],total,"), std::string::npos) << csv;
+  EXPECT_NE(r.out.find("emission local"), std::string::npos);
   const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
   EXPECT_TRUE(doc["convergence"]["converged"].get<bool>());
+  EXPECT_EQ(doc["settings"]["emission"], "local");
+  // The loss is each pole's voltage times its supply's current, and adds up.
+  double loss = 0.0;
+  for (const nlohmann::json& b : doc["bundles"]) {
+    EXPECT_NEAR(b["corona_loss_w_per_m"].get<double>(),
+                1000.0 * b["kv"].get<double>() * b["supply_current_a_per_m"].get<double>(), 1e-12);
+    EXPECT_GT(b["corona_loss_w_per_m"].get<double>(), 0.0);
+    loss += b["corona_loss_w_per_m"].get<double>();
+  }
+  EXPECT_NEAR(doc["corona_loss_w_per_m"].get<double>(), loss, 1e-12);
   EXPECT_EQ(doc["points"].size(), 9u);
   const nlohmann::json& plus = doc["balance"]["positive"];
   const double emitted = plus["emitted_a_per_m"]["POS"].get<double>();

@@ -1,0 +1,244 @@
+// Kaptzov's condition node by node or over the bundle; see emission.h.
+#include "field/emission.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <cstdlib>
+
+namespace ionbelt::field {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Below this share of its start, a uniform density whose field is below
+// onset is taken as none.
+constexpr double kQuenched = 1e-6;
+// The gain of the local model's shape step: the change of a node's density,
+// as a share of the bundle's largest, per unit of its ratio to onset above
+// the bundle's mean ratio. It is not scaled down with the relaxation (the
+// shape is weakly coupled to the fields, and slowed down it crawls); a gain
+// that grew while a node kept to one side made the shape oscillate on the
+// default mesh.
+constexpr double kShapeGain = 10.0;
+// The largest power of the whole bundle's multiplicative step in the local
+// model.
+constexpr double kWholePower = 4.0;
+
+}  // namespace
+
+const char* emission_name(Emission model) {
+  switch (model) {
+    case Emission::Local:
+      return "local";
+    case Emission::Mean:
+      return "mean";
+    case Emission::Max:
+      return "max";
+  }
+  return "?";
+}
+
+// The density follows the ratio of the surface field to onset (more space
+// charge lowers it), raised to a power that halves whenever the ratio crosses
+// 1 (the densities lag behind the emission by the relaxation, and a full step
+// then oscillates) and grows again while it keeps to one side.
+double Emitters::Step::factor(double ratio, double weight) {
+  const int now = ratio > 1.0 ? 1 : -1;
+  if (now != side && side != 0) {
+    power = std::max(0.02, 0.5 * power);
+    same = 0;
+  } else if (++same >= 5) {
+    power = std::min(most, 1.5 * power);
+    same = 0;
+  }
+  side = now;
+  return std::clamp(std::pow(std::max(ratio, 1e-6), weight * power), 0.5, 2.0);
+}
+
+Emitters::Emitters(const Mesh& mesh, const Fem& fem, const std::vector<int>& emits,
+                   const std::vector<double>& held_charge, Emission model, double first)
+    : model_(model), first_(first), conductors_(emits.size()) {
+  std::vector<int> bundle_of(emits.size(), -1);
+  for (std::size_t c = 0; c < emits.size(); ++c) {
+    if (emits[c] != 0) {
+      bundle_of[c] = static_cast<int>(bundles_.size());
+      Bundle b;
+      b.conductor = static_cast<int>(c);
+      b.emits = emits[c];
+      b.held_charge = held_charge[c];
+      b.uniform = first;
+      b.step.most = model == Emission::Local ? kWholePower : 1.0;
+      bundles_.push_back(b);
+    }
+  }
+  std::vector<double> length(mesh.size(), 0.0);
+  for (const BoundaryFace& f : fem.boundary_faces) {
+    if (f.boundary >= 0) {
+      length[static_cast<std::size_t>(f.node)] += std::hypot(f.nx, f.ny);
+    }
+  }
+  density_.assign(mesh.size(), 0.0);
+  for (std::size_t i = 0; i < mesh.size(); ++i) {
+    const int c = mesh.boundary[i];
+    if (c >= 0 && bundle_of[static_cast<std::size_t>(c)] >= 0) {
+      Bundle& b = bundles_[static_cast<std::size_t>(bundle_of[static_cast<std::size_t>(c)])];
+      b.nodes.push_back(static_cast<int>(i));
+      b.length.push_back(length[i]);
+      b.perimeter += length[i];
+      density_[i] = first;
+    }
+  }
+  // Each bundle's nodes in their order round its surface.
+  for (Bundle& b : bundles_) {
+    double cx = 0.0, cy = 0.0;
+    for (const int i : b.nodes) {
+      cx += mesh.x[static_cast<std::size_t>(i)];
+      cy += mesh.y[static_cast<std::size_t>(i)];
+    }
+    cx /= static_cast<double>(b.nodes.size());
+    cy /= static_cast<double>(b.nodes.size());
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+      const auto i = static_cast<std::size_t>(b.nodes[k]);
+      order.push_back({std::atan2(mesh.y[i] - cy, mesh.x[i] - cx), k});
+    }
+    std::sort(order.begin(), order.end());
+    Bundle sorted = b;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      sorted.nodes[k] = b.nodes[order[k].second];
+      sorted.length[k] = b.length[order[k].second];
+    }
+    b = sorted;
+  }
+}
+
+void Emitters::inflow(std::vector<double>& positive, std::vector<double>& negative) const {
+  positive.assign(density_.size(), kNaN);
+  negative.assign(density_.size(), kNaN);
+  for (const Bundle& b : bundles_) {
+    std::vector<double>& in = b.emits > 0 ? positive : negative;
+    for (const int i : b.nodes) {
+      in[static_cast<std::size_t>(i)] = density_[static_cast<std::size_t>(i)];
+    }
+  }
+}
+
+// The surface field of each node of a bundle as the ratio of its surface
+// charge density to `onset` [C/m2], over the node and its two neighbours on
+// the surface: the boundary charge of a single node scatters by a few tenths
+// of a percent with the shapes of the triangles at it, and the largest of
+// them would take the largest scatter. (The local model holds the nodes
+// themselves: averaged over neighbours, a pattern of densities that repeats
+// every three nodes would change no node's field, and the iteration could
+// not settle it.)
+std::vector<double> Emitters::ratios(const Bundle& b, const std::vector<double>& q,
+                                     double onset) {
+  const std::size_t M = b.nodes.size();
+  std::vector<double> r(M);
+  for (std::size_t k = 0; k < M; ++k) {
+    const std::size_t before = (k + M - 1) % M, after = (k + 1) % M;
+    const double charge = q[static_cast<std::size_t>(b.nodes[before])] +
+                          q[static_cast<std::size_t>(b.nodes[k])] +
+                          q[static_cast<std::size_t>(b.nodes[after])];
+    r[k] = charge / ((b.length[before] + b.length[k] + b.length[after]) * onset);
+  }
+  return r;
+}
+
+double Emitters::update(const std::vector<double>& q, double weight) {
+  double residual = 0.0;
+  for (Bundle& b : bundles_) {
+    // The surface charge density at onset, spread evenly [C/m2].
+    const double onset = b.held_charge / b.perimeter;
+    double charge = 0.0;
+    for (const int i : b.nodes) {
+      charge += q[static_cast<std::size_t>(i)];
+    }
+    if (model_ != Emission::Local) {
+      const std::vector<double> windows =
+          model_ == Emission::Max ? ratios(b, q, onset) : std::vector<double>{};
+      const double ratio = model_ == Emission::Mean
+                               ? charge / b.held_charge
+                               : *std::max_element(windows.begin(), windows.end());
+      // Below onset in the 2-D field (a bundle that the line charges put just
+      // above it, or one that another's space charge pushes below) the
+      // emission decays to nothing, and that is its answer.
+      const bool quenched = ratio < 1.0 && b.uniform < kQuenched * first_;
+      residual = std::max(residual, quenched ? 0.0 : std::fabs(ratio - 1.0));
+      b.uniform *= b.step.factor(ratio, weight);
+      for (const int i : b.nodes) {
+        density_[static_cast<std::size_t>(i)] = b.uniform;
+      }
+      continue;
+    }
+    // Node by node: the bundle's emission as a whole follows the mean ratio
+    // of its emitting nodes, as the mean model follows its surface charge;
+    // its shape follows each node's ratio to that mean. A node's own ions
+    // change its surface field far less than the ions of the whole bundle do
+    // (most of the space charge that lowers it is far out, where the flow
+    // of neighbouring nodes has merged), so the shape must move by much more
+    // than the ratios differ, while the whole, strongly coupled, must not:
+    // the two are moved apart, the shape by a gain on the difference of the
+    // ratios and then scaled back to the bundle's emission before the step.
+    // The shape step is additive in the density and cut at 0 (a projection
+    // on densities of 0 or more): a node at the edge of the emitting part
+    // passes through no emission without switching on and off, which a
+    // multiplicative step cannot (it never reaches 0 and must restart from
+    // an arbitrary density).
+    double scale = 0.0, emitting = 0.0, mean_ratio = 0.0;
+    std::vector<double> ratios(b.nodes.size());
+    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+      const auto i = static_cast<std::size_t>(b.nodes[k]);
+      ratios[k] = q[i] / (b.length[k] * onset);
+      scale = std::max(scale, density_[i]);
+      if (density_[i] > 0.0) {
+        emitting += b.length[k];
+        mean_ratio += b.length[k] * ratios[k];
+      }
+    }
+    if (scale == 0.0) {
+      // Nothing emits: the nodes above onset start again.
+      for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+        if (ratios[k] > 1.0) {
+          residual = std::max(residual, ratios[k] - 1.0);
+          density_[static_cast<std::size_t>(b.nodes[k])] = kQuenched * first_;
+        }
+      }
+      continue;
+    }
+    mean_ratio /= emitting;
+    const double whole = b.step.factor(mean_ratio, weight);
+    double before = 0.0, after = 0.0;
+    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+      double& n = density_[static_cast<std::size_t>(b.nodes[k])];
+      residual = std::max(residual, std::fabs(std::min(n / scale, 1.0 - ratios[k])));
+      before += b.length[k] * n;
+      const double step = kShapeGain * (ratios[k] / mean_ratio - 1.0);
+      n = std::max(0.0, n + std::clamp(step, -0.5, 0.5) * scale);
+      after += b.length[k] * n;
+    }
+    // A bundle whose field stays below onset everywhere decays to nothing
+    // (as in the uniform models), and that is its answer.
+    const bool quenched = mean_ratio < 1.0 && whole * scale < kQuenched * first_;
+    for (const int i : b.nodes) {
+      density_[static_cast<std::size_t>(i)] *=
+          after > 0.0 && !quenched ? whole * before / after : 0.0;
+    }
+    b.uniform = 0.0;
+    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+      b.uniform += density_[static_cast<std::size_t>(b.nodes[k])] * b.length[k] / b.perimeter;
+    }
+  }
+  return residual;
+}
+
+std::vector<double> Emitters::mean_density() const {
+  std::vector<double> mean(conductors_, 0.0);
+  for (const Bundle& b : bundles_) {
+    mean[static_cast<std::size_t>(b.conductor)] = b.uniform;
+  }
+  return mean;
+}
+
+}  // namespace ionbelt::field
