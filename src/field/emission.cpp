@@ -21,6 +21,8 @@ constexpr double kQuenched = 1e-6;
 // that grew while a node kept to one side made the shape oscillate on the
 // default mesh.
 constexpr double kShapeGain = 10.0;
+// The largest power of a bundle's multiplicative step while below onset.
+constexpr double kMostBelow = 100.0;
 // The largest power of the whole bundle's multiplicative step in the local
 // model.
 constexpr double kWholePower = 4.0;
@@ -42,14 +44,17 @@ const char* emission_name(Emission model) {
 // The density follows the ratio of the surface field to onset (more space
 // charge lowers it), raised to a power that halves whenever the ratio crosses
 // 1 (the densities lag behind the emission by the relaxation, and a full step
-// then oscillates) and grows again while it keeps to one side.
+// then oscillates) and grows again while it keeps to one side. Below onset
+// it grows without that limit (the step is still at most a halving): a bundle
+// that another's space charge holds below onset must decay to no emission,
+// and at a ratio of 0.98 a power of 1 takes 700 iterations to get there.
 double Emitters::Step::factor(double ratio, double weight) {
   const int now = ratio > 1.0 ? 1 : -1;
   if (now != side && side != 0) {
     power = std::max(0.02, 0.5 * power);
     same = 0;
   } else if (++same >= 5) {
-    power = std::min(most, 1.5 * power);
+    power = std::min(now > 0 ? most : kMostBelow, 1.5 * power);
     same = 0;
   }
   side = now;
@@ -148,7 +153,9 @@ std::vector<double> Emitters::ratios(const Bundle& b, const std::vector<double>&
 
 double Emitters::update(const std::vector<double>& q, double weight) {
   double residual = 0.0;
+  worst_ = -1;
   for (Bundle& b : bundles_) {
+    const double before_bundle = residual;
     // The surface charge density at onset, spread evenly [C/m2].
     const double onset = b.held_charge / b.perimeter;
     double charge = 0.0;
@@ -169,6 +176,9 @@ double Emitters::update(const std::vector<double>& q, double weight) {
       b.uniform *= b.step.factor(ratio, weight);
       for (const int i : b.nodes) {
         density_[static_cast<std::size_t>(i)] = b.uniform;
+      }
+      if (residual > before_bundle) {
+        worst_ = b.conductor;
       }
       continue;
     }
@@ -205,6 +215,9 @@ double Emitters::update(const std::vector<double>& q, double weight) {
           density_[static_cast<std::size_t>(b.nodes[k])] = kQuenched * first_;
         }
       }
+      if (residual > before_bundle) {
+        worst_ = b.conductor;
+      }
       continue;
     }
     mean_ratio /= emitting;
@@ -228,6 +241,9 @@ double Emitters::update(const std::vector<double>& q, double weight) {
     b.uniform = 0.0;
     for (std::size_t k = 0; k < b.nodes.size(); ++k) {
       b.uniform += density_[static_cast<std::size_t>(b.nodes[k])] * b.length[k] / b.perimeter;
+    }
+    if (residual > before_bundle) {
+      worst_ = b.conductor;
     }
   }
   return residual;

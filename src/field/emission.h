@@ -69,6 +69,9 @@ class Emitters {
   // emission by that relaxation, and steps they cannot follow oscillate).
   double update(const std::vector<double>& boundary_charge, double weight);
 
+  // The conductor whose residual was the largest at the latest update (-1: none).
+  int worst() const { return worst_; }
+
   // Per conductor, the mean emitted density over its surface [1/m3].
   std::vector<double> mean_density() const;
   // Per node, the emitted density (0 for nodes that do not emit) [1/m3].
@@ -98,6 +101,7 @@ class Emitters {
   std::vector<Bundle> bundles_;
   std::vector<double> density_;  // per node
   std::size_t conductors_ = 0;
+  int worst_ = -1;
 };
 
 }  // namespace ionbelt::field

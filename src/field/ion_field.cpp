@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "field/emission.h"
 #include "field/poisson.h"
@@ -190,7 +191,16 @@ Solution solve(const Problem& problem, const Settings& settings) {
     const double change_q = emitters.update(q, relaxation / settings.relaxation);
     s.residual = std::max({change_V / scale_V, change_n / scale_n, change_q});
     if (!std::isfinite(s.residual)) {
-      break;  // diverged: not converged
+      s.why = "the iteration diverged (a change that is not finite)";
+      break;
+    }
+    if (change_q >= s.residual && emitters.worst() >= 0) {
+      s.why = "the emission of " +
+              problem.conductors[static_cast<std::size_t>(emitters.worst())].name +
+              " changed most (its surface field against onset)";
+    } else {
+      s.why = change_V / scale_V >= s.residual ? "the potential changed most"
+                                                : "the ion densities changed most";
     }
     // A fixed point that stops improving is oscillating: smaller steps.
     if (s.residual < 0.99 * best) {
@@ -206,8 +216,12 @@ Solution solve(const Problem& problem, const Settings& settings) {
     }
     if (s.residual <= settings.tolerance) {
       s.converged = true;
+      s.why.clear();
       break;
     }
+  }
+  if (!s.converged && s.why.rfind("the iteration", 0) != 0 && any_emitter) {
+    s.why = "at the limit of " + std::to_string(settings.max_iterations) + " iterations " + s.why;
   }
   s.model = settings.emission;
   s.emission = emitters.mean_density();
@@ -261,7 +275,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
     const double I = s.positive.emitted[at] + s.negative.emitted[at] -
                      s.positive.to_conductor[at] - s.negative.to_conductor[at];
     s.current.push_back(I);
-    s.loss.push_back(problem.conductors[at].volts * I);
+    s.loss.push_back(problem.conductors[at].volts == 0.0 ? 0.0 : problem.conductors[at].volts * I);
   }
 
   const std::vector<double> q0 = poisson.boundary_charge(s.V0, no_charge);

@@ -107,6 +107,9 @@ struct Solution {
   int iterations = 0;
   bool converged = false;
   double residual = 0.0;
+  // Why the iteration stopped unconverged (empty when it converged): it
+  // diverged, or at the iteration limit which change was the largest.
+  std::string why;
 };
 
 Solution solve(const Problem& problem, const Settings& settings);

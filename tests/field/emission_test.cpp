@@ -137,6 +137,16 @@ TEST(CoaxialCorona, NegativeWireMirrorsThePositiveOne) {
   EXPECT_EQ(neg.positive.to_far, 0.0);
 }
 
+TEST(CoaxialCorona, AnIterationStoppedAtItsLimitSaysWhy) {
+  Settings settings = with_sizes(MeshSizes{32, 0.25, 0.05, 1.0, 1.0});
+  settings.max_iterations = 3;
+  const Solution s = solve(coaxial(100e3, +1), settings);
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.why.rfind("at the limit of 3 iterations ", 0), 0u) << s.why;
+  settings.max_iterations = 1000;
+  EXPECT_EQ(solve(coaxial(100e3, +1), settings).why, "");
+}
+
 // 50 kV: 1.9 MV/m at the wire, below the 3 MV/m onset.
 constexpr double kBelowOnset = 50e3;
 const MeshSizes kCoarse{32, 0.12, 0.1, 1.0, 1.0};

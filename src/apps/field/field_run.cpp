@@ -136,7 +136,10 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
         {"emission", emission_name(o.emission)}}},
       {"mesh", {{"nodes", s.mesh.size()}, {"triangles", s.mesh.triangles.size()}}},
       {"convergence",
-       {{"converged", s.converged}, {"iterations", s.iterations}, {"residual", s.residual}}},
+       {{"converged", s.converged},
+        {"iterations", s.iterations},
+        {"residual", s.residual},
+        {"why_not_converged", s.why}}},
       {"bundles", bundles},
       {"points", points},
       {"balance",
@@ -199,6 +202,9 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
       << fixed(p.domain.far_radius, 0, 0) << " m; " << (s.converged ? "converged" : "NOT converged")
       << " after " << s.iterations << " iterations (largest relative change " << s.residual
       << "); emission " << emission_name(s.model) << "\n";
+  if (!s.why.empty()) {
+    out << "not converged: " << s.why << '\n';
+  }
 }
 
 // The outputs asked for.
