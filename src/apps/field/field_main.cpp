@@ -9,6 +9,7 @@
 
 #include "apps/field/field_run.h"
 #include "apps/main_guard.h"
+#include "apps/profile/profile_run.h"
 #include "model/exit_status.h"
 
 namespace {
@@ -41,8 +42,21 @@ int run(int argc, char** argv) {
   app.add_option("--tolerance", o.tolerance,
                  "relative change at which the iteration stops (default 1e-4)")
       ->type_name("T");
+  std::string ground;
+  app.add_option("--ground", ground,
+                 "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
+                 "(at most 1000 points; the program itself takes at most 100)")
+      ->type_name("FROM:TO:STEP");
+  app.add_flag("--verbose", o.verbose, "show the mesh generator's messages on standard error");
   try {
     app.parse(argc, argv);
+    if (!ground.empty()) {
+      ionbelt::GroundSpec spec;
+      if (!ionbelt::parse_ground(ground, spec)) {
+        throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
+      }
+      o.ground = spec;
+    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
@@ -59,10 +73,16 @@ int run(int argc, char** argv) {
       }
     };
   }
+  // The progress line is cleared before anything else is printed.
+  const auto clear = [&] {
+    if (shown) {
+      std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
+      shown = false;
+    }
+  };
+  o.solved = clear;
   const int status = ionbelt::field::run_field(o, std::cout, std::cerr);
-  if (shown) {
-    std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
-  }
+  clear();
   return status;
 }
 
