@@ -22,10 +22,10 @@ int run(int argc, char** argv) {
   ionbelt::field::FieldOptions o;
   app.set_version_flag("--version", "ionbelt-field " IONBELT_VERSION);
   app.add_option("CASE", o.case_path, "case file")->required();
-  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x (default 0)")
+  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x, -100 to 100 (default 0)")
       ->type_name("W");
   app.add_option("--recombination", o.recombination,
-                 "ion recombination coefficient [m3/s] (default 2.2e-12)")
+                 "ion recombination coefficient [m3/s], 0 to 1e-9 (default 2.2e-12)")
       ->type_name("R");
   app.add_option("--csv", o.csv, "write the ground profile as CSV (- for standard output)")
       ->type_name("FILE");
@@ -35,12 +35,12 @@ int run(int argc, char** argv) {
   app.add_option("--map", o.map,
                  "write a map of the field and the ion densities over the cross-section (SVG)")
       ->type_name("FILE");
-  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them)")
+  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them), 0.05 to 10")
       ->type_name("S");
-  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius")
+  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20")
       ->type_name("F");
   app.add_option("--tolerance", o.tolerance,
-                 "relative change at which the iteration stops (default 1e-4)")
+                 "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)")
       ->type_name("T");
   std::string ground;
   app.add_option("--ground", ground,

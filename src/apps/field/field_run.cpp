@@ -100,8 +100,8 @@ nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
           {"recombined_a_per_m", b.recombined}};
 }
 
-void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g, const Problem& p,
-                const Solution& s, std::ostream& json) {
+void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const GroundProfile& g,
+                const Problem& p, const Solution& s, std::ostream& json) {
   using Json = nlohmann::ordered_json;
   Json bundles = Json::array();
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
@@ -130,7 +130,9 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
   }
   const Json doc = {
       {"case",
-       {{"file", o.case_path}, {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}}}},
+       {{"file", o.case_path},
+        {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}},
+        {"ground_row_cut_at_100", ground_cut}}},
       {"settings",
        {{"wind_m_per_s", o.wind},
         {"recombination_m3_per_s", o.recombination},
@@ -322,7 +324,8 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
   const GroundProfile g = ground_profile(s, x_case);
   std::ostream& table = any_to_standard_output(outputs) ? err : out;
   write_table(area, g, problem, s, table);
-  if (reading.ground_cut && !o.ground) {
+  const bool ground_cut = reading.ground_cut && !o.ground;
+  if (ground_cut) {
     table << o.case_path << ": the case's ground row goes on beyond 100 points; the program "
           << "stops there and so does this table (--ground FROM:TO:STEP runs the whole row)\n";
   }
@@ -334,7 +337,7 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     }
   };
   write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, s, f); });
-  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, g, problem, s, f); });
+  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, ground_cut, g, problem, s, f); });
   write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g, s)); });
   write(o.map, "--map", [&](std::ostream& f) { f << render_field_map(area, problem, s); });
   if (!written) {

@@ -307,7 +307,9 @@ TEST_F(FieldRun, TheGroundOptionReplacesTheRowAndACutRowIsTold) {
       "wide.dat", "W\nT2\nM\n15 1.5 15 1.8\n-60 60 1\n0.1\nPOS 0 10 1 30 0 100\n");
   FieldOptions o = coarse(wide);
   o.csv = path("p.csv");
+  o.json = path("p.json");
   RunResult r = run(o);
+  EXPECT_TRUE(nlohmann::json::parse(read(path("p.json")))["case"]["ground_row_cut_at_100"].get<bool>());
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string note =
       wide + ": the case's ground row goes on beyond 100 points; the program stops there and so "
@@ -319,6 +321,7 @@ TEST_F(FieldRun, TheGroundOptionReplacesTheRowAndACutRowIsTold) {
   r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("beyond 100 points"), std::string::npos) << r.out;
+  EXPECT_FALSE(nlohmann::json::parse(read(path("p.json")))["case"]["ground_row_cut_at_100"].get<bool>());
   csv = read(path("p.csv"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 122);  // header and 121 points
   EXPECT_NE(csv.find("\n60,"), std::string::npos);
