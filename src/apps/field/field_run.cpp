@@ -321,9 +321,28 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     err << o.case_path << ": " << failed << '\n';
     return kExitRefused;
   }
+  // A ground point without a finite result makes the whole result suspect:
+  // it is marked as not converged, and said so.
+  std::size_t without = 0;
+  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
+    for (const std::vector<double>* v : {&s.ground_enom, &s.ground_eenh, &s.ground_current,
+                                         &s.ground_npos, &s.ground_nneg}) {
+      if (!std::isfinite((*v)[k])) {
+        ++without;
+        break;
+      }
+    }
+  }
+  if (without > 0) {
+    s.converged = false;
+  }
   const GroundProfile g = ground_profile(s, x_case);
   std::ostream& table = any_to_standard_output(outputs) ? err : out;
   write_table(area, g, problem, s, table);
+  if (without > 0) {
+    table << o.case_path << ": " << without << " of " << s.ground_x.size()
+          << " ground points without a finite result: the run is marked as NOT converged\n";
+  }
   const bool ground_cut = reading.ground_cut && !o.ground;
   if (ground_cut) {
     table << o.case_path << ": the case's ground row goes on beyond 100 points; the program "
