@@ -115,12 +115,13 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
   }
   std::lock_guard<std::mutex> lock(gmsh_mutex);
   gmsh::initialize(0, nullptr, false);
-  // Nothing on the terminal (initialize turns it on), no question ever asked
-  // on standard output nor its answer read from standard input (the default
-  // answer is taken: "Do you really want to continue?" cancels), errors
-  // logged rather than thrown (initialize has them thrown: one thrown inside
-  // the generator's parallel regions, even on one thread, would abort the
-  // program), and one thread.
+  // Nothing on the terminal (initialize turns it on); no question ever asked
+  // on standard output nor its answer read from standard input (NoPopup takes
+  // the default answer of any question; ExpertMode drops the "very large
+  // mesh: do you really want to continue?" one, whose wait on standard input
+  // held the program); errors logged rather than thrown (initialize has them
+  // thrown: one thrown inside the generator's parallel regions, even on one
+  // thread, would abort the program); one thread.
   gmsh::option::setNumber("General.Terminal", 0);
   gmsh::option::setNumber("General.NoPopup", 1);
   gmsh::option::setNumber("General.ExpertMode", 1);  // (no "very large mesh" question either)
