@@ -235,6 +235,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
       break;
     }
   }
+  s.iterations = std::min(s.iterations, settings.max_iterations);  // (the loop counts one past)
   if (!any_emitter) {
     s.iterations = 0;
     s.converged = true;
