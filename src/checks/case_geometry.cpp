@@ -37,6 +37,29 @@ std::vector<std::string> mobility_problems(real mobility_pos, real mobility_neg)
   return problems;
 }
 
+std::vector<std::string> extent_problems(const AREA& read, const std::vector<double>& ground_x,
+                                         double extent_m) {
+  const Electrostatics e = case_electrostatics(read);  // metres
+  const AREA& m = e.metric;
+  std::vector<std::string> problems;
+  for (int i = 1; i <= m.NB; ++i) {
+    const double x = D(m.XB(i)), y = D(m.YB(i));
+    if (!(std::fabs(x) <= extent_m && std::fabs(y) <= extent_m)) {
+      problems.push_back("bundle " + bundle(read, i) + " is too far out: its centre is at x " +
+                         metres(x) + ", " + metres(y) + " high; at most " + metres(extent_m) +
+                         " either way");
+    }
+  }
+  for (const double x : ground_x) {
+    if (!(std::fabs(x) <= extent_m)) {
+      problems.push_back("the ground row is too wide: it reaches x " + metres(x) + "; at most " +
+                         metres(extent_m) + " either way");
+      break;
+    }
+  }
+  return problems;
+}
+
 std::vector<std::string> geometry_problems(const AREA& read) {
   const Electrostatics e = case_electrostatics(read);  // metres, with DEQ
   const AREA& m = e.metric;

@@ -18,6 +18,15 @@ namespace ionbelt {
 // given in metres.
 std::vector<std::string> geometry_problems(const AREA& read);
 
+// The extent a finite-element mesh of the cross-section can hold (the 2-D
+// field solver's): every bundle centre and every ground point `extent_m`
+// metres at most from x = 0 and the ground (a mesh out to 40 times the
+// highest bundle and 6 times the widest position, graded from centimetres at
+// the bundles, loses its precision beyond that). One message per bundle, one
+// for the ground row; `ground_x` in metres.
+std::vector<std::string> extent_problems(const AREA& read, const std::vector<double>& ground_x,
+                                         double extent_m);
+
 // An ion mobility that is not above 0 drives the ions against the field: the
 // ion flow then gives currents of the wrong sign that look like results. The
 // reader (and so the program) accepts any finite mobility; the companions

@@ -154,7 +154,8 @@ std::string check_finite(const std::string& name, double value) {
   return refused(name, "a finite number", value);
 }
 
-std::string check_ground_row(const std::string& name, double from, double to, double step) {
+std::string check_ground_row(const std::string& name, double from, double to, double step,
+                             double most) {
   if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step)) {
     return name + " needs three finite numbers FROM:TO:STEP, not " + value_text(from) + ":" +
            value_text(to) + ":" + value_text(step);
@@ -166,8 +167,8 @@ std::string check_ground_row(const std::string& name, double from, double to, do
     return name + ": STEP " + value_text(step) + " does not lead from " + value_text(from) +
            " to " + value_text(to);
   }
-  if (std::floor((to - from) / step) + 1.0 > kMaxGroundRow) {
-    return name + " gives more than " + value_text(kMaxGroundRow) + " points";
+  if (std::floor((to - from) / step) + 1.0 > most) {
+    return name + " gives more than " + value_text(most) + " points";
   }
   return "";
 }

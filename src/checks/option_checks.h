@@ -74,9 +74,10 @@ std::string check_far_factor(const std::string& name, double value);
 std::string check_tolerance(const std::string& name, double value);
 
 // A ground row FROM, TO, STEP [case length unit]: finite numbers, STEP
-// leading from FROM to TO (any STEP when they are equal), at most
-// kMaxGroundRow points.
-std::string check_ground_row(const std::string& name, double from, double to, double step);
+// leading from FROM to TO (any STEP when they are equal), at most `most`
+// points (ionbelt-field meshes every point: it takes fewer).
+std::string check_ground_row(const std::string& name, double from, double to, double step,
+                             double most = kMaxGroundRow);
 
 // The words a message gives a value: the shortest decimal that reads back
 // to it ("nan", "inf" and "-inf" as such).

@@ -226,6 +226,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
   s.model = settings.emission;
   s.emission = emitters.mean_density();
   s.node_emission = emitters.density();
+  s.iterations = std::min(s.iterations, settings.max_iterations);  // (the loop counts one past)
   if (!any_emitter) {
     s.iterations = 0;
     s.converged = true;

@@ -8,7 +8,10 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace ionbelt::field {
 namespace {
@@ -33,13 +36,107 @@ std::vector<int> circle(double cx, double cy, double r, double size) {
   return arcs;
 }
 
+// The generator's messages since `logged` of them were passed on, to
+// `sizes.messages`.
+void pass_messages(const MeshSizes& sizes, std::size_t& logged) {
+  if (!sizes.messages) {
+    return;
+  }
+  std::vector<std::string> log;
+  gmsh::logger::get(log);
+  for (; logged < log.size(); ++logged) {
+    sizes.messages(log[logged]);
+  }
+}
+
+// Triangles whose area is nothing beside their longest edge squared (three
+// nodes in a row).
+std::size_t flat_triangles(const Mesh& mesh) {
+  std::size_t flat = 0;
+  for (const auto& t : mesh.triangles) {
+    const double ax = mesh.x[t[1]] - mesh.x[t[0]], ay = mesh.y[t[1]] - mesh.y[t[0]];
+    const double bx = mesh.x[t[2]] - mesh.x[t[0]], by = mesh.y[t[2]] - mesh.y[t[0]];
+    const double cx = bx - ax, cy = by - ay;
+    const double longest =
+        std::max({ax * ax + ay * ay, bx * bx + by * by, cx * cx + cy * cy});
+    if (!(std::fabs(ax * by - ay * bx) > 1e-9 * longest)) {
+      ++flat;
+    }
+  }
+  return flat;
+}
+
+// The first error gmsh logged after the first `seen` messages (the errors it
+// does not throw), "" when none; `seen` becomes the count logged.
+std::string logged_error(std::size_t& seen) {
+  std::vector<std::string> log;
+  gmsh::logger::get(log);
+  std::string error;
+  for (std::size_t i = seen; i < log.size() && error.empty(); ++i) {
+    if (log[i].rfind("Error", 0) == 0) {
+      error = log[i].substr(std::min(log[i].size(), log[i].find_first_not_of(": ", 5)));
+    }
+  }
+  seen = log.size();
+  return error;
+}
+
+// gmsh's reason for a failure: the text it threw, else its last error.
+std::string failure(const std::string& thrown) {
+  std::string last;
+  try {
+    gmsh::logger::getLastError(last);
+  } catch (...) {
+  }
+  std::string why = !thrown.empty() ? thrown : last;
+  while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+    why.pop_back();
+  }
+  return "the mesh generator failed: " + (why.empty() ? std::string("no reason given") : why);
+}
+
 }  // namespace
 
 Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
+  // gmsh meshes a NaN for ever: such a domain never reaches it.
+  bool finite = std::isfinite(domain.far_radius) && domain.far_radius > 0.0 &&
+                std::isfinite(sizes.scale) && sizes.scale > 0.0;
+  for (const Cylinder& c : domain.cylinders) {
+    finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.radius) &&
+             c.radius > 0.0;
+  }
+  for (const double x : domain.ground_x) {
+    finite = finite && std::isfinite(x);
+  }
+  if (!finite) {
+    throw std::runtime_error(
+        "the mesh generator cannot mesh the domain: a position or size is not a positive finite "
+        "number");
+  }
   std::lock_guard<std::mutex> lock(gmsh_mutex);
   gmsh::initialize(0, nullptr, false);
+  // Nothing on the terminal (initialize turns it on); no question ever asked
+  // on standard output nor its answer read from standard input (NoPopup takes
+  // the default answer of any question; ExpertMode drops the "very large
+  // mesh: do you really want to continue?" one, whose wait on standard input
+  // held the program); errors logged rather than thrown (initialize has them
+  // thrown: one thrown inside the generator's parallel regions, even on one
+  // thread, would abort the program); one thread.
   gmsh::option::setNumber("General.Terminal", 0);
-  gmsh::option::setNumber("General.Verbosity", 0);
+  gmsh::option::setNumber("General.NoPopup", 1);
+  gmsh::option::setNumber("General.ExpertMode", 1);  // (no "very large mesh" question either)
+  gmsh::option::setNumber("General.AbortOnError", 0);
+  gmsh::option::setNumber("General.Verbosity", sizes.messages ? 5 : 1);
+  gmsh::option::setNumber("General.NumThreads", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads1D", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+  gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+  gmsh::logger::start();
+  std::size_t logged = 0;
+  const auto finish = [] {
+    gmsh::logger::stop();  // (else its messages stay for the next mesh)
+    gmsh::finalize();
+  };
   gmsh::model::add("cross-section");
   Mesh mesh;
   try {
@@ -96,6 +193,10 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     }
     gmsh::model::geo::addPlaneSurface(loops);
     gmsh::model::geo::synchronize();
+    std::size_t seen = 0;
+    if (const std::string error = logged_error(seen); !error.empty()) {
+      throw error;
+    }
 
     // Size: grows with the distance from the conductors, fine along the
     // ground row (the points carry their own sizes), at most the far size
@@ -132,33 +233,60 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
-    gmsh::option::setNumber("Mesh.Algorithm", 6);  // Frontal-Delaunay
-    gmsh::model::mesh::generate(2);
-
-    // Nodes of the triangles (the circle centres are geometry points only),
-    // numbered from 0 in gmsh's order.
-    std::vector<std::size_t> tags;
-    std::vector<double> coords, parametric;
-    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
-    std::vector<std::size_t> elements, nodes;
-    gmsh::model::mesh::getElementsByType(2, elements, nodes);
-    std::map<std::size_t, int> index;
-    for (const std::size_t tag : nodes) {
-      index[tag] = -1;
-    }
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-      const auto used = index.find(tags[i]);
-      if (used != index.end() && used->second < 0) {
-        used->second = static_cast<int>(mesh.x.size());
-        mesh.x.push_back(coords[3 * i]);
-        mesh.y.push_back(coords[3 * i + 1]);
+    // Frontal-Delaunay. Where it fails, or leaves triangles of no area (it
+    // lays some flat along the ground of a domain a few kilometres wide: its
+    // random factor times the smallest size over the domain's size nears the
+    // machine's precision), MeshAdapt, slower but sound there.
+    std::map<std::size_t, int> index;  // gmsh's node tag -> node
+    const int attempts[] = {6, 1};
+    for (const int algorithm : attempts) {
+      gmsh::option::setNumber("Mesh.Algorithm", algorithm);
+      gmsh::model::mesh::clear();
+      gmsh::model::mesh::generate(2);
+      const bool last = algorithm == attempts[std::size(attempts) - 1];
+      if (const std::string error = logged_error(seen); !error.empty()) {
+        if (last) {
+          throw error;
+        }
+        gmsh::logger::write(error + ": meshing again", "warning");
+        continue;
       }
+
+      // Nodes of the triangles (the circle centres are geometry points only),
+      // numbered from 0 in gmsh's order.
+      mesh = Mesh{};
+      index.clear();
+      std::vector<std::size_t> tags;
+      std::vector<double> coords, parametric;
+      gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+      std::vector<std::size_t> elements, nodes;
+      gmsh::model::mesh::getElementsByType(2, elements, nodes);
+      for (const std::size_t tag : nodes) {
+        index[tag] = -1;
+      }
+      for (std::size_t i = 0; i < tags.size(); ++i) {
+        const auto used = index.find(tags[i]);
+        if (used != index.end() && used->second < 0) {
+          used->second = static_cast<int>(mesh.x.size());
+          mesh.x.push_back(coords[3 * i]);
+          mesh.y.push_back(coords[3 * i + 1]);
+        }
+      }
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        mesh.triangles.push_back(
+            {index[nodes[3 * e]], index[nodes[3 * e + 1]], index[nodes[3 * e + 2]]});
+      }
+      const std::size_t flat = flat_triangles(mesh);
+      if (flat == 0) {
+        break;
+      }
+      const std::string what = std::to_string(flat) + " triangles of no area";
+      if (last) {
+        throw what + " (the domain is too wide for its finest elements)";
+      }
+      gmsh::logger::write(what + ": meshing again", "warning");
     }
     mesh.boundary.assign(mesh.x.size(), static_cast<int>(Boundary::Interior));
-    for (std::size_t e = 0; e < elements.size(); ++e) {
-      mesh.triangles.push_back(
-          {index[nodes[3 * e]], index[nodes[3 * e + 1]], index[nodes[3 * e + 2]]});
-    }
     // Boundary edges and nodes: conductor marks win over ground and far.
     for (const auto& [curve, mark] : curve_boundary) {
       std::vector<std::size_t> edge_tags, edge_nodes;
@@ -186,11 +314,27 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       }
       mesh.ground_nodes.push_back(best);
     }
-  } catch (...) {
-    gmsh::finalize();
+  } catch (const std::bad_alloc&) {
+    finish();
     throw;
+  } catch (const std::string& thrown) {  // gmsh throws its error messages as text
+    pass_messages(sizes, logged);
+    const std::string why = failure(thrown);
+    finish();
+    throw std::runtime_error(why);
+  } catch (const std::exception& e) {
+    pass_messages(sizes, logged);
+    const std::string why = failure(e.what());
+    finish();
+    throw std::runtime_error(why);
+  } catch (...) {
+    pass_messages(sizes, logged);
+    const std::string why = failure("");
+    finish();
+    throw std::runtime_error(why);
   }
-  gmsh::finalize();
+  pass_messages(sizes, logged);
+  finish();
   if (mesh.triangles.empty()) {
     throw std::runtime_error("the mesh generator made no triangles");
   }

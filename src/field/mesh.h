@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct MeshSizes {
   double scale = 1.0;
   double ground_growth = 0.1;
   double far_growth = 0.02;
+  // Receives each message of the mesh generator ("Info: ...", "Warning:
+  // ...") when given; the generator itself never writes to the terminal,
+  // never asks a question and never reads standard input.
+  std::function<void(const std::string&)> messages;
 };
 
 // Where a node lies.
@@ -54,7 +59,8 @@ struct Mesh {
   std::size_t size() const { return x.size(); }
 };
 
-// Meshes the domain; throws std::runtime_error when gmsh fails.
+// Meshes the domain; throws std::runtime_error, naming gmsh's own reason,
+// when gmsh fails (std::bad_alloc when the memory runs out).
 Mesh make_mesh(const Domain& domain, const MeshSizes& sizes);
 
 }  // namespace ionbelt::field

@@ -19,6 +19,9 @@ real extrapolate(real fine, real coarse) { return store(2.0 * D(fine) - D(coarse
 // the bundles, a relative bias of that over the increment. Measured against
 // the exact one-conductor solution (10 m up), the error of a run stops
 // falling with the increment near 0.0016 m, at about 0.06 %, as this says.
+// That is the field's floor; the current's is about twice it (it moves
+// with the field at the ground and with the charge density carried down),
+// and a point's estimate is the larger of the two.
 double storage_floor_pct(const CaseRun& run, real step) {
   const AREA& m = run.result.metric;
   double largest = 1.0;  // [m]
@@ -101,7 +104,7 @@ Accuracy run_accuracy(const CaseRun& run, double pct) {
     bool all = true;
     for (double& e : error) {
       if (e >= 0.0) {
-        e += floor;
+        e += 2.0 * floor;
       }
       all = all && e >= 0.0 && e <= pct;
       largest = std::max(largest, e);

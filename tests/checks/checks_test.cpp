@@ -62,6 +62,18 @@ TEST(OptionChecks, EachValueIsAcceptedOrRefusedWithItsRule) {
       {check_ground_row("--ground", 5, 5, 0), ""},
       {check_ground_row("--ground", -50, 49, 0.001), ""},
       {check_ground_row("--ground", -50, 50, 0.001), "--ground gives more than 100000 points"},
+      {check_ground_row("--ground", -50, 49.9, 0.1, 1000), ""},
+      {check_ground_row("--ground", -50, 50, 0.1, 1000), "--ground gives more than 1000 points"},
+      {check_wind("--wind", kNaN), "--wind must be between -100 and 100 [m/s], not nan"},
+      {check_recombination("--recombination", -1e-12), "--recombination must be between 0 and 1e-09 [m3/s], not -1e-12"},
+      {check_recombination("--recombination", 0), ""},
+      {check_mesh_scale("--mesh-scale", 10), ""},
+      {check_mesh_scale("--mesh-scale", kNaN), "--mesh-scale must be between 0.05 and 10, not nan"},
+      {check_far_factor("--far-factor", 20), ""},
+      {check_far_factor("--far-factor", kInf), "--far-factor must be between 0.5 and 20, not inf"},
+      {check_tolerance("--tolerance", kInf), "--tolerance must be between 1e-10 and 0.01, not inf"},
+      {check_tolerance("--tolerance", 0), "--tolerance must be between 1e-10 and 0.01, not 0"},
+      {check_tolerance("--tolerance", 0.01), ""},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -111,6 +123,31 @@ TEST(CaseGeometry, OverlappingOrGroundedCylindersAreFaultsOnePerFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(geometry_problems(read(c.bundles)), c.problems);
+  }
+}
+
+TEST(CaseGeometry, BundlesAndGroundPointsBeyondTheExtentAreFaults) {
+  struct Case {
+    const char* what;
+    std::string bundles;
+    std::vector<double> ground_x;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"the example bipole", "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n", {-30, 30}, {}},
+      {"at the extent", "POS -20000 15 4 30.5 45.7 500\nNEG 20000 15 4 30.5 45.7 -500\n",
+       {-20000, 20000}, {}},
+      {"poles 1e6 m out", "POS -1e6 15 4 30.5 45.7 500\nNEG 1e6 1e6 4 30.5 45.7 -500\n", {0},
+       {"bundle 1 (POS) is too far out: its centre is at x -1e+06 m, 15 m high; at most 2e+04 m "
+        "either way",
+        "bundle 2 (NEG) is too far out: its centre is at x 1e+06 m, 1e+06 m high; at most 2e+04 m "
+        "either way"}},
+      {"a ground row too wide", "POS 0 15 4 30.5 45.7 500\n", {-10, 0, 30000, 40000},
+       {"the ground row is too wide: it reaches x 3e+04 m; at most 2e+04 m either way"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(extent_problems(read(c.bundles), c.ground_x, 20000.0), c.problems);
   }
 }
 

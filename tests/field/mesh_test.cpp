@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -282,6 +284,50 @@ TEST(Mesh, HalvingTheScaleRoughlyQuadruplesTheNodes) {
     EXPECT_GT(ratio, 3.0);
     EXPECT_LT(ratio, 5.0);
   }
+}
+
+// gmsh's failures come out as std::runtime_error naming gmsh's reason, never
+// as the text gmsh throws, nor as an abort from one of its threads.
+TEST(Mesh, AFailureOfTheGeneratorIsAnErrorNamingItsReason) {
+  struct Case {
+    const char* what;
+    Domain domain;
+  };
+  Domain crossing = half_plane();
+  crossing.cylinders[0] = {-6.0, 0.01, 0.03};  // through the ground
+  Domain overlapping = half_plane();
+  overlapping.cylinders[1] = {-5.98, 15.0, 0.03};  // through the first cylinder
+  Domain nowhere = half_plane();
+  nowhere.cylinders[0].x = std::nan("");
+  for (const Case& c : {Case{"through the ground", crossing},
+                        Case{"overlapping", overlapping}, Case{"not a number", nowhere}}) {
+    SCOPED_TRACE(c.what);
+    try {
+      make_mesh(c.domain, kCoarse);
+      ADD_FAILURE() << "meshed";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(std::isnan(c.domain.cylinders[0].x)
+                               ? "the mesh generator cannot mesh the domain: "
+                               : "the mesh generator failed: ",
+                           0),
+                0u)
+          << what;
+      EXPECT_EQ(what.find("no reason given"), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(Mesh, TheGeneratorsMessagesGoToTheCallbackOnlyWhenGiven) {
+  std::vector<std::string> messages;
+  MeshSizes sizes = kCoarse;
+  sizes.messages = [&](const std::string& m) { messages.push_back(m); };
+  const Mesh m = make_mesh(half_plane(), sizes);
+  EXPECT_EQ(m.size(), half_plane_mesh().size());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& t) {
+    return t.find("Meshing") != std::string::npos;
+  }));
 }
 
 TEST(Fem, DualCellsTileTheTriangles) {

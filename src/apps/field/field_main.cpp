@@ -11,6 +11,7 @@
 
 #include "apps/field/field_run.h"
 #include "apps/main_guard.h"
+#include "apps/profile/profile_run.h"
 #include "model/exit_status.h"
 
 namespace {
@@ -23,10 +24,10 @@ int run(int argc, char** argv) {
   ionbelt::field::FieldOptions o;
   app.set_version_flag("--version", "ionbelt-field " IONBELT_VERSION);
   app.add_option("CASE", o.case_path, "case file")->required();
-  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x (default 0)")
+  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x, -100 to 100 (default 0)")
       ->type_name("W");
   app.add_option("--recombination", o.recombination,
-                 "ion recombination coefficient [m3/s] (default 2.2e-12)")
+                 "ion recombination coefficient [m3/s], 0 to 1e-9 (default 2.2e-12)")
       ->type_name("R");
   app.add_option("--csv", o.csv, "write the ground profile as CSV (- for standard output)")
       ->type_name("FILE");
@@ -36,12 +37,12 @@ int run(int argc, char** argv) {
   app.add_option("--map", o.map,
                  "write a map of the field and the ion densities over the cross-section (SVG)")
       ->type_name("FILE");
-  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them)")
+  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them), 0.05 to 10")
       ->type_name("S");
-  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius")
+  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20")
       ->type_name("F");
   app.add_option("--tolerance", o.tolerance,
-                 "relative change at which the iteration stops (default 1e-4)")
+                 "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)")
       ->type_name("T");
   app.add_option("--emission", o.emission,
                  "where a bundle in corona emits: local (every emitting surface point held at "
@@ -54,8 +55,21 @@ int run(int argc, char** argv) {
               {"max", ionbelt::field::Emission::Max}},
           CLI::ignore_case))
       ->type_name("MODEL");
+  std::string ground;
+  app.add_option("--ground", ground,
+                 "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
+                 "(at most 1000 points; the program itself takes at most 100)")
+      ->type_name("FROM:TO:STEP");
+  app.add_flag("--verbose", o.verbose, "show the mesh generator's messages on standard error");
   try {
     app.parse(argc, argv);
+    if (!ground.empty()) {
+      ionbelt::GroundSpec spec;
+      if (!ionbelt::parse_ground(ground, spec)) {
+        throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
+      }
+      o.ground = spec;
+    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
@@ -72,10 +86,16 @@ int run(int argc, char** argv) {
       }
     };
   }
+  // The progress line is cleared before anything else is printed.
+  const auto clear = [&] {
+    if (shown) {
+      std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
+      shown = false;
+    }
+  };
+  o.solved = clear;
   const int status = ionbelt::field::run_field(o, std::cout, std::cerr);
-  if (shown) {
-    std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
-  }
+  clear();
   return status;
 }
 

@@ -461,7 +461,7 @@ std::string render_field_map(const AREA& c, const Problem& problem, const Soluti
   std::string subtitle = "2-D bipolar ion flow";
   if (!second.empty()) subtitle += " (" + second + ")";
   if (!solution.converged) {
-    subtitle += "; not converged after " + std::to_string(solution.iterations) + " iterations";
+    subtitle += "; NOT converged after " + std::to_string(solution.iterations) + " iterations";
   }
   const double page = kFirstTop + 3.0 * panel + 2.0 * kPanelGap + 80.0;
 

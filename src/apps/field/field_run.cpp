@@ -7,18 +7,24 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <new>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "apps/field/field_map.h"
+#include "checks/case_geometry.h"
+#include "checks/option_checks.h"
 #include "driver/compute.h"
 #include "driver/units.h"
 #include "exports/output_files.h"
+#include "exports/profile_plot.h"
 #include "field/case_problem.h"
 #include "input/case_file.h"
 #include "input/case_reader.h"
+#include "input/ground_points.h"
 #include "model/exit_status.h"
-#include "exports/profile_plot.h"
+#include "model/format.h"
 
 namespace ionbelt::field {
 namespace {
@@ -29,10 +35,17 @@ std::string g9(double v) {
   return text;
 }
 
+// A column of the table `width` wide: a blank, then the value right-aligned
+// with `decimals` after the point, or asterisks when it does not fit (so that
+// no value ever runs into the one before it).
 std::string fixed(double v, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
-  return text;
+  return " " + fmt_real(v, width - 1, decimals);
+}
+
+// What marks every output of a run that did not converge.
+std::string not_converged(const Solution& s) {
+  return "NOT converged after " + std::to_string(s.iterations) +
+         " iterations (largest relative change " + g9(s.residual) + ")";
 }
 
 // The ground profile in the units the program prints: positions in the
@@ -59,6 +72,11 @@ GroundProfile ground_profile(const Solution& s, const std::vector<double>& x_cas
 void write_csv(const AREA& area, const GroundProfile& g, const Problem& p, const Solution& s,
                std::ostream& csv) {
   const bool english = area.IUNIT != 2;
+  if (!s.converged) {
+    // A comment line before the header: a reader that takes no comments
+    // stops here rather than reading values that are no solution.
+    csv << "# " << not_converged(s) << ": these values are not a solution\n";
+  }
   csv << (english ? "x [ft],x [m]," : "x [m],")
       << "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],N+ [ions/cm3],N- [ions/cm3]\n";
   for (std::size_t k = 0; k < g.x.size(); ++k) {
@@ -93,8 +111,8 @@ nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
           {"recombined_a_per_m", b.recombined}};
 }
 
-void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g, const Problem& p,
-                const Solution& s, std::ostream& json) {
+void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const GroundProfile& g,
+                const Problem& p, const Solution& s, std::ostream& json) {
   using Json = nlohmann::ordered_json;
   Json bundles = Json::array();
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
@@ -126,7 +144,9 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
   }
   const Json doc = {
       {"case",
-       {{"file", o.case_path}, {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}}}},
+       {{"file", o.case_path},
+        {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}},
+        {"ground_row_cut_at_100", ground_cut}}},
       {"settings",
        {{"wind_m_per_s", o.wind},
         {"recombination_m3_per_s", o.recombination},
@@ -148,10 +168,13 @@ void write_json(const FieldOptions& o, const AREA& area, const GroundProfile& g,
   json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-ProfilePlot plot_of(const AREA& area, const GroundProfile& g) {
+ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s) {
   ProfilePlot plot;
   plot.title = area.TITLE(1).trimmed();
   plot.subtitle = "2-D bipolar ion flow (" + area.TITLE(2).trimmed() + ")";
+  if (!s.converged) {
+    plot.subtitle += "; " + not_converged(s);
+  }
   plot.x_unit = area.IUNIT == 2 ? "m" : "ft";
   plot.x = g.x;
   plot.enom = g.enom;
@@ -195,13 +218,15 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
     }
     out << '\n';
   }
-  out << "corona loss " << fixed(total, 0, 3)
+  out << "corona loss " << fmt_decimals(total, 3)
       << " W/m (kW/km) in all: each bundle's voltage times the current its supply delivers (the "
          "ions it emits and those of the other polarity it collects)\n";
   out << "\nmesh " << s.mesh.size() << " nodes, far boundary at "
-      << fixed(p.domain.far_radius, 0, 0) << " m; " << (s.converged ? "converged" : "NOT converged")
-      << " after " << s.iterations << " iterations (largest relative change " << s.residual
-      << "); emission " << emission_name(s.model) << "\n";
+      << fmt_decimals(p.domain.far_radius, 0) << " m; "
+      << (s.converged ? "converged after " + std::to_string(s.iterations) +
+                            " iterations (largest relative change " + g9(s.residual) + ")"
+                      : not_converged(s))
+      << "; emission " << emission_name(s.model) << '\n';
   if (!s.why.empty()) {
     out << "not converged: " << s.why << '\n';
   }
@@ -221,15 +246,32 @@ std::vector<Output> outputs_of(const FieldOptions& o) {
 
 }  // namespace
 
+std::vector<std::string> field_option_problems(const FieldOptions& o) {
+  std::vector<std::string> problems;
+  for (const std::string& problem :
+       {check_wind("--wind", o.wind), check_recombination("--recombination", o.recombination),
+        check_mesh_scale("--mesh-scale", o.mesh_scale),
+        check_far_factor("--far-factor", o.far_factor),
+        check_tolerance("--tolerance", o.tolerance),
+        o.ground ? check_ground_row("--ground", D(o.ground->from), D(o.ground->to),
+                                    D(o.ground->step), kMaxFieldGroundRow)
+                 : std::string()}) {
+    if (!problem.empty()) {
+      problems.push_back(problem);
+    }
+  }
+  return problems;
+}
+
 int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
-  if (!(o.recombination >= 0.0) || !std::isfinite(o.wind) || !(o.mesh_scale > 0.05) ||
-      !(o.mesh_scale <= 10.0) || !(o.far_factor >= 0.5) || !(o.far_factor <= 20.0) ||
-      !(o.tolerance > 0.0)) {
-    err << "ionbelt-field: --recombination must be 0 or more, --wind finite, --mesh-scale "
-           "between 0.05 and 10, --far-factor between 0.5 and 20, --tolerance above 0\n";
+  // Options and outputs are checked before anything is read or solved.
+  const std::vector<std::string> problems = field_option_problems(o);
+  for (const std::string& problem : problems) {
+    err << "ionbelt-field: " << problem << '\n';
+  }
+  if (!problems.empty()) {
     return kExitFatal;
   }
-  // Outputs are checked before anything is read or solved.
   const std::vector<Output> outputs = outputs_of(o);
   const std::string problem_text = output_problem(outputs, {o.case_path});
   if (!problem_text.empty()) {
@@ -248,33 +290,95 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
   if (reading.IERR != 0) {
     return kExitRefused;
   }
+  // Bundles that overlap or reach the ground, ions that drift against the
+  // field: refused as ionbelt-profile refuses them, before any meshing.
+  std::vector<std::string> faults = geometry_problems(reading.area);
+  for (std::string& fault : mobility_problems(reading.mobility_pos, reading.mobility_neg)) {
+    faults.push_back(std::move(fault));
+  }
   const AREA& area = reading.area;
   const Electrostatics e = case_electrostatics(area);
   std::vector<double> x_m, x_case;
-  for (int k = 1; k <= e.metric.NX; ++k) {
-    x_m.push_back(D(e.metric.XG(k)));
-    x_case.push_back(D(area.IUNIT != 2 ? metres_to_feet(e.metric.XG(k)) : e.metric.XG(k)));
+  if (o.ground) {
+    std::vector<real> row;
+    ground_row(o.ground->from, o.ground->to, o.ground->step, static_cast<std::size_t>(-1), row);
+    for (const real x : row) {
+      x_case.push_back(D(x));
+      x_m.push_back(area.IUNIT != 2 ? D(feet_to_metres(x)) : D(x));
+    }
+  } else {
+    for (int k = 1; k <= e.metric.NX; ++k) {
+      x_m.push_back(D(e.metric.XG(k)));
+      x_case.push_back(D(area.IUNIT != 2 ? metres_to_feet(e.metric.XG(k)) : e.metric.XG(k)));
+    }
+  }
+  if (faults.empty()) {
+    faults = extent_problems(area, x_m, kMaxFieldExtent);
+  }
+  for (const std::string& fault : faults) {
+    err << o.case_path << ": " << fault << '\n';
+  }
+  if (!faults.empty()) {
+    return kExitRefused;
   }
   const Problem problem = case_problem(e, x_m, o.far_factor);
   Settings settings;
   settings.sizes.scale = o.mesh_scale;
+  if (o.verbose) {
+    settings.sizes.messages = [&err](const std::string& m) { err << "gmsh: " << m << '\n'; };
+  }
   settings.wind = o.wind;
   settings.recombination = o.recombination;
   settings.tolerance = o.tolerance;
   settings.emission = o.emission;
+  settings.max_iterations = o.max_iterations;
   settings.progress = o.progress;
   Solution s;
+  std::string failed;
   try {
     s = solve(problem, settings);
+  } catch (const std::bad_alloc&) {
+    throw;  // the program's guard: "out of memory"
   } catch (const std::exception& e) {
-    err << "ionbelt-field: " << e.what() << '\n';
-    return kExitFatal;
-  } catch (const std::string& e) {  // the mesh generator throws its messages as text
-    err << "ionbelt-field: the mesh generator failed: " << e << '\n';
-    return kExitFatal;
+    failed = e.what();
+  } catch (const std::string& e) {
+    failed = "the mesh generator failed: " + e;
+  }
+  if (o.solved) {
+    o.solved();
+  }
+  if (!failed.empty()) {
+    // The case cannot be meshed or solved as it stands: refused, with the cause.
+    err << o.case_path << ": " << failed << '\n';
+    return kExitRefused;
+  }
+  // A ground point without a finite result makes the whole result suspect:
+  // it is marked as not converged, and said so.
+  std::size_t without = 0;
+  for (std::size_t k = 0; k < s.ground_x.size(); ++k) {
+    for (const std::vector<double>* v : {&s.ground_enom, &s.ground_eenh, &s.ground_current,
+                                         &s.ground_npos, &s.ground_nneg}) {
+      if (!std::isfinite((*v)[k])) {
+        ++without;
+        break;
+      }
+    }
+  }
+  if (without > 0) {
+    s.converged = false;
   }
   const GroundProfile g = ground_profile(s, x_case);
-  write_table(area, g, problem, s, any_to_standard_output(outputs) ? err : out);
+  std::ostream& table = any_to_standard_output(outputs) ? err : out;
+  write_table(area, g, problem, s, table);
+  if (without > 0) {
+    table << o.case_path << ": " << without << " of " << s.ground_x.size()
+          << " ground points without a finite result: the run is marked as NOT converged\n";
+  }
+  const bool ground_cut = reading.ground_cut && !o.ground;
+  if (ground_cut) {
+    table << o.case_path << ": the case's ground row goes on beyond 100 points; the program "
+          << "stops there and so does this table (--ground FROM:TO:STEP runs the whole row)\n";
+  }
   bool written = true;
   const auto write = [&](const std::optional<std::string>& path, const char* option,
                          const std::function<void(std::ostream&)>& what) {
@@ -283,8 +387,8 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     }
   };
   write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, problem, s, f); });
-  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, g, problem, s, f); });
-  write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g)); });
+  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, ground_cut, g, problem, s, f); });
+  write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g, s)); });
   write(o.map, "--map", [&](std::ostream& f) { f << render_field_map(area, problem, s); });
   if (!written) {
     return kExitFatal;

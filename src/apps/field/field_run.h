@@ -10,8 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "field/ion_field.h"
+#include "studies/case_run.h"
 
 namespace ionbelt::field {
 
@@ -23,13 +25,30 @@ struct FieldOptions {
   double far_factor = 1.0;         // 2 doubles the far boundary's radius
   double tolerance = 1e-4;
   Emission emission = Emission::Local;  // where a bundle in corona emits
+  int max_iterations = 1000;                       // (not an option: for the tests)
+  std::optional<GroundSpec> ground;                // --ground: replaces the case's row
   std::optional<std::string> csv, json, svg, map;  // "-": standard output
+  bool verbose = false;  // the mesh generator's messages on `err`
   std::function<void(const Progress&)> progress;
+  // Called once the solution is there, before anything is printed (the
+  // program clears its progress line there).
+  std::function<void()> solved;
 };
 
-// Returns the exit status: 0 solved (and converged), 1 the case was refused,
-// 2 a bad option or a file that cannot be read or written, 4 the iteration did
-// not converge (the results are written all the same, marked as such).
+// The most ground points of a --ground row: every one is a node of the mesh,
+// with fine elements around it.
+constexpr double kMaxFieldGroundRow = 1000;
+// How far from x = 0 and the ground a bundle or a ground point may lie [m].
+constexpr double kMaxFieldExtent = 20000.0;
+
+// The problems of the options, one message per fault, each with the words of
+// the shared checks (src/checks) that ionbelt-profile uses for the same value.
+std::vector<std::string> field_option_problems(const FieldOptions& options);
+
+// Returns the exit status: 0 solved (and converged), 1 the case was refused
+// (by the reader, for its geometry or mobilities, or by the mesh generator),
+// 2 a bad option or a file that cannot be read or written, 4 the iteration
+// did not converge (the results are written all the same, marked as such).
 int run_field(const FieldOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace ionbelt::field

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <cmath>
 
 #include "support/run_result.h"
 #include "support/work_folder.h"
@@ -111,6 +116,7 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   const FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
   const RunResult r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // the mesh generator's messages only with --verbose
   EXPECT_NE(r.out.find("ENOM kV/m  EENH kV/m  CURG nA/m2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nPOS       500.0     yes"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("converged after"), std::string::npos);
@@ -125,6 +131,7 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   EXPECT_NE(csv.find("\n# corona loss [W/m],POS,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\n# corona loss [W/m],total,"), std::string::npos) << csv;
   EXPECT_NE(r.out.find("emission local"), std::string::npos);
+  EXPECT_NE(r.out.find("\ncorona loss 1"), std::string::npos) << r.out;  // about 11 W/m
   const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
   EXPECT_TRUE(doc["convergence"]["converged"].get<bool>());
   EXPECT_EQ(doc["settings"]["emission"], "local");
@@ -152,9 +159,12 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
 
   FieldOptions dash = coarse(path("bipole.dat"));
   dash.csv = "-";
+  dash.verbose = true;
   const RunResult d = run(dash);
   EXPECT_EQ(d.out.substr(0, 6), "x [m],");
+  EXPECT_EQ(d.out.find("gmsh"), std::string::npos);
   EXPECT_NE(d.err.find("ENOM kV/m"), std::string::npos);  // the table moves aside
+  EXPECT_NE(d.err.find("gmsh: Info: Meshing 2D"), std::string::npos);  // --verbose
 }
 
 TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
@@ -173,6 +183,177 @@ TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
   }
   EXPECT_EQ(read(path("m.svg")).substr(0, 4), "<svg");
   EXPECT_NE(read(path("p.csv")).find("\n0,"), std::string::npos);
+}
+
+
+// Every option out of its range is refused with its own message, in the
+// shared checks' words, before the case is read: status 2, nothing solved.
+TEST_F(FieldRun, RefusesEachBadOptionWithItsOwnMessage) {
+  const std::string ok = write("ok.dat", kBipole);
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    std::function<void(FieldOptions&)> change;
+    std::string message;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {[](FieldOptions& o) { o.tolerance = 10; }, "--tolerance must be between 1e-10 and 0.01, not 10"},
+      {[&](FieldOptions& o) { o.tolerance = inf; }, "--tolerance must be between 1e-10 and 0.01, not inf"},
+      {[](FieldOptions& o) { o.tolerance = 0; }, "--tolerance must be between 1e-10 and 0.01, not 0"},
+      {[&](FieldOptions& o) { o.recombination = inf; }, "--recombination must be between 0 and 1e-09 [m3/s], not inf"},
+      {[](FieldOptions& o) { o.recombination = -1; }, "--recombination must be between 0 and 1e-09 [m3/s], not -1"},
+      {[&](FieldOptions& o) { o.recombination = nan; }, "--recombination must be between 0 and 1e-09 [m3/s], not nan"},
+      {[](FieldOptions& o) { o.wind = 1e9; }, "--wind must be between -100 and 100 [m/s], not 1000000000"},
+      {[&](FieldOptions& o) { o.wind = nan; }, "--wind must be between -100 and 100 [m/s], not nan"},
+      {[](FieldOptions& o) { o.mesh_scale = 0.04; }, "--mesh-scale must be between 0.05 and 10, not 0.04"},
+      {[&](FieldOptions& o) { o.mesh_scale = nan; }, "--mesh-scale must be between 0.05 and 10, not nan"},
+      {[](FieldOptions& o) { o.far_factor = 0.1; }, "--far-factor must be between 0.5 and 20, not 0.1"},
+      {[&](FieldOptions& o) { o.far_factor = inf; }, "--far-factor must be between 0.5 and 20, not inf"},
+      {[](FieldOptions& o) { o.ground = GroundSpec{0, 10, 0}; }, "--ground: STEP 0 does not lead from 0 to 10"},
+      {[](FieldOptions& o) { o.ground = GroundSpec{-50, 50.1f, 0.1f}; }, "--ground gives more than 1000 points"},
+      {[&](FieldOptions& o) { o.ground = GroundSpec{0, static_cast<float>(inf), 1}; },
+       "--ground needs three finite numbers FROM:TO:STEP, not 0:inf:1"},
+      {[](FieldOptions& o) { o.tolerance = 10; o.wind = -200; },
+       "--wind must be between -100 and 100 [m/s], not -200\nionbelt-field: --tolerance must be between 1e-10 and 0.01, not 10"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FieldOptions o = coarse(ok);
+    c.change(o);
+    int iterations = 0;
+    o.progress = [&](const Progress&) { ++iterations; };
+    const RunResult r = run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ionbelt-field: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(iterations, 0);
+  }
+  // The ends of every range are accepted.
+  for (const auto& change :
+       {+[](FieldOptions& o) { o.mesh_scale = 0.05; }, +[](FieldOptions& o) { o.mesh_scale = 10; },
+        +[](FieldOptions& o) { o.far_factor = 0.5; }, +[](FieldOptions& o) { o.far_factor = 20; },
+        +[](FieldOptions& o) { o.tolerance = 0.01; }, +[](FieldOptions& o) { o.tolerance = 1e-10; },
+        +[](FieldOptions& o) { o.wind = -100; }, +[](FieldOptions& o) { o.wind = 100; },
+        +[](FieldOptions& o) { o.recombination = 0; },
+        +[](FieldOptions& o) { o.recombination = 1e-9; },
+        +[](FieldOptions& o) { o.ground = GroundSpec{-49.95f, 49.95f, 0.1f}; }}) {
+    FieldOptions o = coarse(ok);
+    change(o);
+    EXPECT_EQ(field_option_problems(o), std::vector<std::string>{});
+  }
+}
+
+// Geometry no mesh can mean anything for is refused before meshing, in the
+// shared checks' words (as ionbelt-profile refuses it), one line per fault.
+TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
+  struct Case {
+    const char* what;
+    std::string bundles;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"overlapping poles", "POS -0.2 15 4 30.5 45.7 500\nNEG 0.2 15 4 30.5 45.7 -500\n",
+       {"bundles 1 (POS) and 2 (NEG) overlap: their centres are 0.4 m apart, their equivalent "
+        "radii add up to 0.426 m"}},
+      {"into the ground", "POS -6 0.1 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its equivalent radius "
+        "0.213 m"}},
+      {"1e6 m out", "POS -1e6 15 4 30.5 45.7 500\nNEG 1e6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) is too far out: its centre is at x -1e+06 m, 15 m high; at most 2e+04 m "
+        "either way",
+        "bundle 2 (NEG) is too far out: its centre is at x 1e+06 m, 15 m high; at most 2e+04 m "
+        "either way"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file =
+        write("g.dat", std::string("G\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n") + c.bundles);
+    FieldOptions o = every_output(coarse(file));
+    int iterations = 0;
+    o.progress = [&](const Progress&) { ++iterations; };
+    const RunResult r = run(o);
+    EXPECT_EQ(r.status, 1);
+    std::string expected;
+    for (const std::string& m : c.messages) {
+      expected += file + ": " + m + "\n";
+    }
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(iterations, 0);
+    EXPECT_FALSE(fs::exists(path("p.csv")));
+  }
+  // Ions that drift against the field, as the companion refuses them.
+  FieldOptions o = coarse(write("m.dat", "M\nT2\nM\n15 -1.5 15 1.8\n-20 20 5\n0.1\n"
+                                         "POS -6 15 4 30.5 45.7 500\n"));
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            path("m.dat") + ": the positive ion mobility must be above 0 [cm2/(V s)], not -1.5\n");
+}
+
+// A run that does not converge says so in every output, and exits with 4.
+TEST_F(FieldRun, ANotConvergedRunIsMarkedInEveryOutput) {
+  FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
+  o.max_iterations = 2;
+  // The program clears its progress line when told the solution is there:
+  // before anything is printed.
+  std::ostringstream out, err;
+  std::optional<std::string> printed;
+  o.solved = [&] { printed = out.str() + err.str(); };
+  const RunResult r{run_field(o, out, err), out.str(), err.str()};
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(printed, std::string());
+  EXPECT_NE(r.out.find("; NOT converged after 2 iterations (largest relative change "),
+            std::string::npos)
+      << r.out;
+  const std::string csv = read(path("p.csv"));
+  EXPECT_EQ(csv.rfind("# NOT converged after 2 iterations (largest relative change ", 0), 0u)
+      << csv;
+  EXPECT_NE(csv.find("): these values are not a solution\nx [m],ENOM"), std::string::npos) << csv;
+  EXPECT_FALSE(nlohmann::json::parse(read(path("p.json")))["convergence"]["converged"].get<bool>());
+  EXPECT_NE(read(path("p.svg")).find("NOT converged after 2 iterations"), std::string::npos);
+  EXPECT_NE(read(path("m.svg")).find("NOT converged after 2 iterations"), std::string::npos);
+}
+
+// --ground replaces the case's row (any length up to 1000 points); a case
+// whose own row the reader cut at 100 points is told so, in the companion's
+// words.
+TEST_F(FieldRun, TheGroundOptionReplacesTheRowAndACutRowIsTold) {
+  const std::string wide = write(
+      "wide.dat", "W\nT2\nM\n15 1.5 15 1.8\n-60 60 1\n0.1\nPOS 0 10 1 30 0 100\n");
+  FieldOptions o = coarse(wide);
+  o.csv = path("p.csv");
+  o.json = path("p.json");
+  RunResult r = run(o);
+  EXPECT_TRUE(nlohmann::json::parse(read(path("p.json")))["case"]["ground_row_cut_at_100"].get<bool>());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string note =
+      wide + ": the case's ground row goes on beyond 100 points; the program stops there and so "
+             "does this table (--ground FROM:TO:STEP runs the whole row)\n";
+  EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+  std::string csv = read(path("p.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);  // header and 100 points
+  o.ground = GroundSpec{-60, 60, 1};
+  r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("beyond 100 points"), std::string::npos) << r.out;
+  EXPECT_FALSE(nlohmann::json::parse(read(path("p.json")))["case"]["ground_row_cut_at_100"].get<bool>());
+  csv = read(path("p.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 122);  // header and 121 points
+  EXPECT_NE(csv.find("\n60,"), std::string::npos);
+}
+
+// A value too wide for its column fills it with asterisks, after a blank:
+// no two values ever run together.
+TEST_F(FieldRun, AValueTooWideForItsColumnIsAsterisks) {
+  FieldOptions o = coarse(write(
+      "huge.dat", "H\nT2\nM\n15 1.5 15 1.8\n-20 20 20\n0.1\nPOS 0 10 1 30 0 1e6\n"));
+  o.max_iterations = 1;
+  const RunResult r = run(o);
+  EXPECT_NE(r.out.find("\nPOS    ********     yes"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("yes1"), std::string::npos) << r.out;
 }
 
 }  // namespace
