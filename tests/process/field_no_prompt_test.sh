@@ -31,9 +31,11 @@ for verbose in --verbose; do
   esac
   [ "$(head -n 1 out.txt)" = "x [m],ENOM [kV/m],EENH [kV/m],CURG [nA/m2],N+ [ions/cm3],N- [ions/cm3]" ] ||
     fail "$what: standard output does not begin with the CSV header: $(head -c 300 out.txt)"
-  others=$(tail -n +2 out.txt | grep -cv '^[-+0-9.e]*\(,[-+0-9.e]*\)\{5\}$')
-  [ "$others" = 0 ] || fail "$what: $others lines on standard output are not CSV rows: $(tail -n +2 out.txt | grep -v '^[-+0-9.e]*\(,[-+0-9.e]*\)\{5\}$' | head -c 300)"
-  [ "$(wc -l <out.txt)" = 62 ] || fail "$what: $(wc -l <out.txt) lines on standard output, not 62"
+  # The emission model and the losses follow the profile as comment lines.
+  grep -v '^#' out.txt >rows.txt
+  others=$(tail -n +2 rows.txt | grep -cv '^[-+0-9.e]*\(,[-+0-9.e]*\)\{5\}$')
+  [ "$others" = 0 ] || fail "$what: $others lines on standard output are not CSV rows: $(tail -n +2 rows.txt | grep -v '^[-+0-9.e]*\(,[-+0-9.e]*\)\{5\}$' | head -c 300)"
+  [ "$(wc -l <rows.txt)" = 62 ] || fail "$what: $(wc -l <rows.txt) lines of the profile on standard output, not 62"
   grep -qi "continue" out.txt err.txt && fail "$what: a question was asked"
   if [ -n "$verbose" ]; then
     grep -q "^gmsh: " err.txt || fail "$what: no message of the mesh generator on standard error"

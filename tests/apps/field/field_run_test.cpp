@@ -333,15 +333,25 @@ TEST_F(FieldRun, TheGroundOptionReplacesTheRowAndACutRowIsTold) {
       wide + ": the case's ground row goes on beyond 100 points; the program stops there and so "
              "does this table (--ground FROM:TO:STEP runs the whole row)\n";
   EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+  // Lines of the profile: those that are not comments (the emission model
+  // and the losses follow it as comments).
+  const auto rows = [](const std::string& text) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      n += line.empty() || line[0] != '#' ? 1 : 0;
+    }
+    return n;
+  };
   std::string csv = read(path("p.csv"));
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);  // header and 100 points
+  EXPECT_EQ(rows(csv), 101);  // header and 100 points
   o.ground = GroundSpec{-60, 60, 1};
   r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("beyond 100 points"), std::string::npos) << r.out;
   EXPECT_FALSE(nlohmann::json::parse(read(path("p.json")))["case"]["ground_row_cut_at_100"].get<bool>());
   csv = read(path("p.csv"));
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 122);  // header and 121 points
+  EXPECT_EQ(rows(csv), 122);  // header and 121 points
   EXPECT_NE(csv.find("\n60,"), std::string::npos);
 }
 
