@@ -16,6 +16,21 @@ bool whole(double v) { return std::isfinite(v) && std::floor(v) == v; }
 
 }  // namespace
 
+int check_name(const std::string& option, const std::string& text,
+               std::initializer_list<const char*> names, std::string& problem) {
+  int i = 0;
+  std::string list;
+  for (const char* name : names) {
+    if (text == name) {
+      return i;
+    }
+    list += (list.empty() ? "" : ", ") + std::string(name);
+    ++i;
+  }
+  problem = option + " must be one of " + list + ", not " + text;
+  return -1;
+}
+
 std::string value_text(double value) {
   if (std::isnan(value)) {
     return "nan";

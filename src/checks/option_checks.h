@@ -6,6 +6,7 @@
 // surface shows it ("--max-field" on a command line, "max_field" in Python).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "parallel/thread_pool.h"
@@ -78,6 +79,11 @@ std::string check_tolerance(const std::string& name, double value);
 // points (ionbelt-field meshes every point: it takes fewer).
 std::string check_ground_row(const std::string& name, double from, double to, double step,
                              double most = kMaxGroundRow);
+
+// A name chosen from a list (a formula, a season, an emission model): its
+// position in `names`, or -1 and `problem` set to the message naming them all.
+int check_name(const std::string& option, const std::string& text,
+               std::initializer_list<const char*> names, std::string& problem);
 
 // The words a message gives a value: the shortest decimal that reads back
 // to it ("nan", "inf" and "-inf" as such).

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "checks/option_checks.h"
 #include "corona/bundle_gradient.h"
 #include "studies/case_run.h"
 
@@ -82,37 +83,13 @@ CoronaEffects corona_effects(const CaseRun& run) {
   return e;
 }
 
-namespace {
-
-// The position of `text` among `names`, -1 when it is none of them.
-int position(const std::string& text, std::initializer_list<const char*> names) {
-  int i = 0;
-  for (const char* name : names) {
-    if (text == name) {
-      return i;
-    }
-    ++i;
-  }
-  return -1;
-}
-
-std::string not_one_of(const std::string& option, const std::string& text,
-                       std::initializer_list<const char*> names) {
-  std::string list;
-  for (const char* name : names) {
-    list += (list.empty() ? "" : ", ") + std::string(name);
-  }
-  return option + " must be one of " + list + ", not " + text;
-}
-
-}  // namespace
-
 std::string choose_noise_formula(const std::string& option, const std::string& text,
                                  CoronaSettings& settings) {
   const auto names = {"epri", "bpa", "criepi"};
-  const int i = position(text, names);
+  std::string problem;
+  const int i = check_name(option, text, names, problem);
   if (i < 0) {
-    return not_one_of(option, text, names);
+    return problem;
   }
   settings.noise.formula = static_cast<corona::NoiseFormula>(i);
   return "";
@@ -121,9 +98,10 @@ std::string choose_noise_formula(const std::string& option, const std::string& t
 std::string choose_interference_formula(const std::string& option, const std::string& text,
                                         CoronaSettings& settings) {
   const auto names = {"cigre", "bpa"};
-  const int i = position(text, names);
+  std::string problem;
+  const int i = check_name(option, text, names, problem);
   if (i < 0) {
-    return not_one_of(option, text, names);
+    return problem;
   }
   settings.interference.formula = static_cast<corona::InterferenceFormula>(i);
   return "";
@@ -132,9 +110,10 @@ std::string choose_interference_formula(const std::string& option, const std::st
 std::string choose_season(const std::string& option, const std::string& text,
                           CoronaSettings& settings) {
   const auto names = {"summer", "spring", "fall", "winter"};
-  const int i = position(text, names);
+  std::string problem;
+  const int i = check_name(option, text, names, problem);
   if (i < 0) {
-    return not_one_of(option, text, names);
+    return problem;
   }
   settings.noise.season = static_cast<corona::Season>(i);
   return "";
@@ -143,9 +122,10 @@ std::string choose_season(const std::string& option, const std::string& text,
 std::string choose_weather(const std::string& option, const std::string& text,
                            CoronaSettings& settings) {
   const auto names = {"fair", "foul"};
-  const int i = position(text, names);
+  std::string problem;
+  const int i = check_name(option, text, names, problem);
   if (i < 0) {
-    return not_one_of(option, text, names);
+    return problem;
   }
   settings.noise.weather = static_cast<corona::Weather>(i);
   settings.interference.weather = settings.noise.weather;

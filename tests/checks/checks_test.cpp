@@ -81,6 +81,18 @@ TEST(OptionChecks, EachValueIsAcceptedOrRefusedWithItsRule) {
   }
 }
 
+TEST(OptionChecks, ANameIsOneOfItsListOrRefusedNamingThemAll) {
+  // Exact names only: empty, another case or a number is no name.
+  for (const char* text : {"", "MEAN", "0", "means"}) {
+    std::string problem;
+    EXPECT_EQ(check_name("--emission", text, {"local", "mean", "max"}, problem), -1) << text;
+    EXPECT_EQ(problem, std::string("--emission must be one of local, mean, max, not ") + text);
+  }
+  std::string problem;
+  EXPECT_EQ(check_name("--emission", "max", {"local", "mean", "max"}, problem), 2);
+  EXPECT_EQ(problem, "");
+}
+
 AREA read(const std::string& bundles) {
   std::istringstream in("T1\nT2\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n" + bundles);
   const CaseReading r = read_case(in);

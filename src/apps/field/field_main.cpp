@@ -6,12 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <iostream>
-#include <map>
 #include <string>
 
 #include "apps/field/field_run.h"
 #include "apps/main_guard.h"
 #include "apps/profile/profile_run.h"
+#include "checks/option_checks.h"
 #include "model/exit_status.h"
 
 namespace {
@@ -44,16 +44,11 @@ int run(int argc, char** argv) {
   app.add_option("--tolerance", o.tolerance,
                  "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)")
       ->type_name("T");
-  app.add_option("--emission", o.emission,
+  std::string emission;
+  CLI::Option* emission_option = app.add_option("--emission", emission,
                  "where a bundle in corona emits: local (every emitting surface point held at "
                  "onset, the default), mean (one density, the mean surface field at onset) or "
                  "max (one density, the largest surface field at onset)")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, ionbelt::field::Emission>{
-              {"local", ionbelt::field::Emission::Local},
-              {"mean", ionbelt::field::Emission::Mean},
-              {"max", ionbelt::field::Emission::Max}},
-          CLI::ignore_case))
       ->type_name("MODEL");
   std::string ground;
   app.add_option("--ground", ground,
@@ -73,6 +68,17 @@ int run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  // The emission model by its name, in the shared checks' words (an empty
+  // name is refused like any other).
+  if (emission_option->count() > 0) {
+    std::string problem;
+    const int i = ionbelt::check_name("--emission", emission, {"local", "mean", "max"}, problem);
+    if (i < 0) {
+      std::cerr << "ionbelt-field: " << problem << '\n';
+      return ionbelt::kExitFatal;
+    }
+    o.emission = static_cast<ionbelt::field::Emission>(i);
   }
   // A progress line on a terminal once the run has taken a second.
   const auto start = std::chrono::steady_clock::now();
