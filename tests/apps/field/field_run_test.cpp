@@ -32,6 +32,16 @@ class FieldRun : public WorkFolderTest {
     const int status = run_field(o, out, err);
     return {status, out.str(), err.str()};
   }
+  // A refusal with status 2 and one message, before any iteration.
+  static void expect_refused_before_solving(FieldOptions o, const std::string& message) {
+    int iterations = 0;
+    o.progress = [&](const Progress&) { ++iterations; };
+    const RunResult r = run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ionbelt-field: " + message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(iterations, 0);
+  }
   FieldOptions coarse(const std::string& case_path) const {
     FieldOptions o;
     o.case_path = case_path;
@@ -100,13 +110,7 @@ TEST_F(FieldRun, RefusesOutputsThatOverwriteAnInputOrEachOtherBeforeSolving) {
     o.json = c.json;
     o.svg = c.svg;
     o.map = c.map;
-    int iterations = 0;
-    o.progress = [&](const Progress&) { ++iterations; };
-    const RunResult r = run(o);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ionbelt-field: " + c.message + "\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(iterations, 0);  // refused before solving
+    expect_refused_before_solving(o, c.message);
     EXPECT_EQ(read(bipole), kBipole);
     EXPECT_FALSE(fs::exists(same));
   }
@@ -222,13 +226,7 @@ TEST_F(FieldRun, RefusesEachBadOptionWithItsOwnMessage) {
     SCOPED_TRACE(c.message);
     FieldOptions o = coarse(ok);
     c.change(o);
-    int iterations = 0;
-    o.progress = [&](const Progress&) { ++iterations; };
-    const RunResult r = run(o);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ionbelt-field: " + c.message + "\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(iterations, 0);
+    expect_refused_before_solving(o, c.message);
   }
   // The ends of every range are accepted.
   for (const auto& change :
