@@ -2,12 +2,16 @@
 #include "field/ion_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "field/emission.h"
 #include "field/poisson.h"
+#include "field/renumber.h"
 #include "field/transport.h"
 
 namespace ionbelt::field {
@@ -15,6 +19,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/m3]
+// Transport sweeps per iteration: the iteration carries the densities on
+// from one to the next, so the sweeps need not converge within one (three
+// change the converged ground values by about 1e-4 of their peaks).
+constexpr int kSweeps = 3;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
 std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double>& q, int count) {
@@ -28,12 +36,42 @@ std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double
   return Q;
 }
 
-// The field at the ground nodes with the sign of the pole [V/m]: minus the
-// vertical field, from the ground's surface charge over the ground length
-// that the node owns.
-double ground_field(const Fem& fem, const std::vector<double>& q, int node, double eps0) {
-  return -q[static_cast<std::size_t>(node)] /
-         (eps0 * fem.ground_length[static_cast<std::size_t>(node)]);
+// The ground nodes' neighbours along the ground: per node the ground node
+// before and after it in x (-1 at the ends), from the ground's boundary edges.
+std::vector<std::array<int, 2>> ground_neighbours(const Mesh& mesh) {
+  std::vector<std::array<int, 2>> next(mesh.size(), {-1, -1});
+  for (std::size_t e = 0; e < mesh.edges.size(); ++e) {
+    if (mesh.edge_boundary[e] != static_cast<int>(Boundary::Ground)) {
+      continue;
+    }
+    int a = mesh.edges[e][0], b = mesh.edges[e][1];
+    if (mesh.x[static_cast<std::size_t>(a)] > mesh.x[static_cast<std::size_t>(b)]) {
+      std::swap(a, b);
+    }
+    next[static_cast<std::size_t>(a)][1] = b;
+    next[static_cast<std::size_t>(b)][0] = a;
+  }
+  return next;
+}
+
+// A quantity per unit ground length at a ground node: `per_node` (a charge
+// or a flux that the node's dual cell owns) over the node's ground length,
+// taken over the node and its two neighbours along the ground. The share of
+// a single node scatters by a few tenths of a percent with the shapes of the
+// triangles at it, which the window averages out; its own error, from the
+// curvature of the profile over three elements, is of the order of the
+// element size squared over the line's height squared.
+double along_ground(const Fem& fem, const std::vector<std::array<int, 2>>& next,
+                    const std::vector<double>& per_node, int node) {
+  double sum = per_node[static_cast<std::size_t>(node)];
+  double length = fem.ground_length[static_cast<std::size_t>(node)];
+  for (const int k : next[static_cast<std::size_t>(node)]) {
+    if (k >= 0) {
+      sum += per_node[static_cast<std::size_t>(k)];
+      length += fem.ground_length[static_cast<std::size_t>(k)];
+    }
+  }
+  return sum / length;
 }
 
 Balance balance_of(const Mesh& mesh, const Transport& t, int conductors, double charge) {
@@ -91,26 +129,44 @@ Solution solve(const Problem& problem, const Settings& settings) {
   Solution s;
   s.mesh = make_mesh(problem.domain, settings.sizes);
   s.fem = make_fem(s.mesh);
-  const Mesh& mesh = s.mesh;
-  const Fem& fem = s.fem;
-  const std::size_t N = mesh.size();
+  const std::size_t N = s.mesh.size();
   const int C = static_cast<int>(problem.conductors.size());
   const double e = kElementaryCharge;
-
-  std::vector<double> fixed(N, kNaN);
-  for (std::size_t i = 0; i < N; ++i) {
-    const int b = mesh.boundary[i];
-    if (b >= 0) {
-      fixed[i] = problem.conductors[static_cast<std::size_t>(b)].volts;
-    } else if (b == static_cast<int>(Boundary::Ground) ||
-               (b == static_cast<int>(Boundary::Far) && problem.domain.coaxial)) {
-      fixed[i] = 0.0;  // the ground, and the grounded outer cylinder of a coaxial domain
-    }
-  }
   const double open_far = problem.domain.coaxial ? 0.0 : problem.domain.far_radius;
-  const Poisson poisson(mesh, fem, problem.eps0, fixed, open_far);
+  // The potential fixed on the conductors, the ground, and the outer
+  // cylinder of a coaxial domain [V]; NaN where free.
+  const auto fixed_of = [&](const Mesh& mesh) {
+    std::vector<double> fixed(N, kNaN);
+    for (std::size_t i = 0; i < N; ++i) {
+      const int b = mesh.boundary[i];
+      if (b >= 0) {
+        fixed[i] = problem.conductors[static_cast<std::size_t>(b)].volts;
+      } else if (b == static_cast<int>(Boundary::Ground) ||
+                 (b == static_cast<int>(Boundary::Far) && problem.domain.coaxial)) {
+        fixed[i] = 0.0;
+      }
+    }
+    return fixed;
+  };
   const std::vector<double> no_charge(N, 0.0);
+  auto poisson_ptr = std::make_unique<Poisson>(s.mesh, s.fem, problem.eps0, fixed_of(s.mesh), open_far);
+  s.V0 = poisson_ptr->solve(no_charge);
+  // The nodes numbered by the magnitude of the nominal potential, highest
+  // first: near the order in which the transport sweeps them (the ions of a
+  // conductor run from it towards 0 V), so that its sweeps read memory
+  // nearly in sequence; a problem and its mirror with every voltage reversed
+  // are numbered alike.
+  std::vector<double> magnitude(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    magnitude[i] = std::fabs(s.V0[i]);
+  }
+  s.mesh = renumbered(s.mesh, magnitude);
+  s.fem = make_fem(s.mesh);
+  poisson_ptr = std::make_unique<Poisson>(s.mesh, s.fem, problem.eps0, fixed_of(s.mesh), open_far);
+  const Poisson& poisson = *poisson_ptr;
   s.V0 = poisson.solve(no_charge);
+  const Mesh& mesh = s.mesh;
+  const Fem& fem = s.fem;
   s.nominal_charge = conductor_charges(mesh, poisson.boundary_charge(s.V0, no_charge), C);
   for (int c = 0; c < C; ++c) {
     const Conductor& k = problem.conductors[static_cast<std::size_t>(c)];
@@ -139,6 +195,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
   last.sink_pos.assign(N, 0.0);
   last.sink_neg.assign(N, 0.0);
   Transport pos, neg;
+  Transporter carry_pos(mesh, fem, C), carry_neg(mesh, fem, C);
   double relaxation = settings.relaxation;
   double best = std::numeric_limits<double>::infinity();        // smallest residual so far
   int since_best = 0;                                           // iterations since it
@@ -157,13 +214,17 @@ Solution solve(const Problem& problem, const Settings& settings) {
     last.inflow_neg = inflow_neg;
     last.n_pos = s.n_pos;
     last.n_neg = s.n_neg;
-    pos = transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow_pos, last.sink_pos,
-                    s.V, C, &s.n_pos, settings.second_order);
+    pos = carry_pos.solve(positive, s.Ex, s.Ey, settings.wind, inflow_pos, last.sink_pos, s.V,
+                          &s.n_pos, settings.second_order, true, kSweeps);
+    // The negative ions recombine with the positive ions just transported
+    // (with the relaxed densities of the iteration before instead, the two
+    // species could be swept at once, but the iteration then oscillates on
+    // coarse meshes).
     for (std::size_t i = 0; i < N; ++i) {
       last.sink_neg[i] = settings.recombination * pos.n[i];
     }
-    neg = transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow_neg, last.sink_neg,
-                    s.V, C, &s.n_neg, settings.second_order);
+    neg = carry_neg.solve(negative, s.Ex, s.Ey, settings.wind, inflow_neg, last.sink_neg, s.V,
+                          &s.n_neg, settings.second_order, true, kSweeps);
     // The densities move part of the way to the transported ones: the space
     // charge acts back on the field that carries it, and full steps overshoot.
     const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});
@@ -223,6 +284,18 @@ Solution solve(const Problem& problem, const Settings& settings) {
   if (!s.converged && s.why.rfind("the iteration", 0) != 0 && any_emitter) {
     s.why = "at the limit of " + std::to_string(settings.max_iterations) + " iterations " + s.why;
   }
+  // The last iteration's transport again, its sweeps carried to convergence:
+  // the balances and the ground currents close exactly for the densities
+  // that the iteration stopped at.
+  if (any_emitter && std::isfinite(s.residual)) {
+    pos = carry_pos.solve(positive, s.Ex, s.Ey, settings.wind, last.inflow_pos, last.sink_pos,
+                          last.V, &last.n_pos, settings.second_order);
+    for (std::size_t i = 0; i < N; ++i) {
+      last.sink_neg[i] = settings.recombination * pos.n[i];
+    }
+    neg = carry_neg.solve(negative, s.Ex, s.Ey, settings.wind, last.inflow_neg, last.sink_neg,
+                          last.V, &last.n_neg, settings.second_order);
+  }
   s.model = settings.emission;
   s.emission = emitters.mean_density();
   s.node_emission = emitters.density();
@@ -258,10 +331,10 @@ Solution solve(const Problem& problem, const Settings& settings) {
       }
     }
     const Transport t =
-        emits > 0 ? transport(mesh, fem, positive, s.Ex, s.Ey, settings.wind, inflow,
-                              last.sink_pos, last.V, C, &last.n_pos, settings.second_order, false)
-                  : transport(mesh, fem, negative, s.Ex, s.Ey, settings.wind, inflow,
-                              last.sink_neg, last.V, C, &last.n_neg, settings.second_order, false);
+        emits > 0 ? carry_pos.solve(positive, s.Ex, s.Ey, settings.wind, inflow, last.sink_pos,
+                                    last.V, &last.n_pos, settings.second_order, false)
+                  : carry_neg.solve(negative, s.Ex, s.Ey, settings.wind, inflow, last.sink_neg,
+                                    last.V, &last.n_neg, settings.second_order, false);
     Balance b = balance_of(mesh, t, C, emits > 0 ? e : -e);
     for (int k = 0; k < C; ++k) {
       if (k != c) {  // ions arriving at another emitter
@@ -286,15 +359,20 @@ Solution solve(const Problem& problem, const Settings& settings) {
       s.far_charge += q[i];
     }
   }
+  // The ground fields with the sign of the pole above: minus the vertical
+  // field, from the ground's surface charge [V/m]; the current density from
+  // the ions' flux into the ground [A/m2].
+  const std::vector<std::array<int, 2>> next = ground_neighbours(mesh);
+  std::vector<double> down(N, 0.0);
+  for (std::size_t i = 0; i < N && any_emitter; ++i) {
+    down[i] = e * (pos.boundary_out[i] - neg.boundary_out[i]);
+  }
   for (std::size_t k = 0; k < mesh.ground_nodes.size(); ++k) {
     const int g = mesh.ground_nodes[k];
     s.ground_x.push_back(mesh.x[static_cast<std::size_t>(g)]);
-    s.ground_enom.push_back(ground_field(fem, q0, g, problem.eps0));
-    s.ground_eenh.push_back(ground_field(fem, q, g, problem.eps0));
-    const double length = fem.ground_length[static_cast<std::size_t>(g)];
-    const double down_pos = any_emitter ? pos.boundary_out[static_cast<std::size_t>(g)] : 0.0;
-    const double down_neg = any_emitter ? neg.boundary_out[static_cast<std::size_t>(g)] : 0.0;
-    s.ground_current.push_back(e * (down_pos - down_neg) / length);
+    s.ground_enom.push_back(-along_ground(fem, next, q0, g) / problem.eps0);
+    s.ground_eenh.push_back(-along_ground(fem, next, q, g) / problem.eps0);
+    s.ground_current.push_back(along_ground(fem, next, down, g));
     s.ground_npos.push_back(s.n_pos[static_cast<std::size_t>(g)]);
     s.ground_nneg.push_back(s.n_neg[static_cast<std::size_t>(g)]);
   }

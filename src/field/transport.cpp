@@ -4,24 +4,72 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace ionbelt::field {
 namespace {
 
 // Inflow over outflow coefficient of a cell beyond which it is held back.
 constexpr double kAccumulation = 2.0;
+// The sweep order is sorted by potential again every this many calls.
+constexpr int kResort = 8;
+// Sweeps of a call that sweeps until converged, at most.
+constexpr int kMostSweeps = 2000;
 
 }  // namespace
 
-Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
-                    const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
-                    const std::vector<double>& inflow, const std::vector<double>& sink,
-                    const std::vector<double>& V, int conductors,
-                    const std::vector<double>* start, bool second_order, bool hold_back) {
+Transporter::Transporter(const Mesh& mesh, const Fem& fem, int conductors)
+    : mesh_(mesh), fem_(fem), conductors_(conductors) {
+  const std::size_t N = mesh.size();
+  // Each node's faces in the faces' order: the face's index for the node it
+  // points away from, its complement (~f) for the node it points to.
+  first_.assign(N + 1, 0);
+  for (const DualFace& face : fem.faces) {
+    ++first_[static_cast<std::size_t>(face.from) + 1];
+    ++first_[static_cast<std::size_t>(face.to) + 1];
+  }
+  std::partial_sum(first_.begin(), first_.end(), first_.begin());
+  other_.resize(static_cast<std::size_t>(first_[N]));
+  face_.resize(static_cast<std::size_t>(first_[N]));
+  std::vector<int> fill(first_.begin(), first_.end() - 1);
+  mx_.resize(fem.faces.size());
+  my_.resize(fem.faces.size());
+  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
+    const DualFace& face = fem.faces[f];
+    const auto a = static_cast<std::size_t>(fill[static_cast<std::size_t>(face.from)]++);
+    other_[a] = face.to;
+    face_[a] = static_cast<int>(f);
+    const auto b = static_cast<std::size_t>(fill[static_cast<std::size_t>(face.to)]++);
+    other_[b] = face.from;
+    face_[b] = ~static_cast<int>(f);
+    // The face's midpoint: halfway between the edge's midpoint and the
+    // triangle's centroid.
+    const auto& v = mesh.triangles[static_cast<std::size_t>(face.triangle)];
+    const double cx = (mesh.x[v[0]] + mesh.x[v[1]] + mesh.x[v[2]]) / 3.0;
+    const double cy = (mesh.y[v[0]] + mesh.y[v[1]] + mesh.y[v[2]]) / 3.0;
+    mx_[f] = 0.25 * (mesh.x[face.from] + mesh.x[face.to]) + 0.5 * cx;
+    my_[f] = 0.25 * (mesh.y[face.from] + mesh.y[face.to]) + 0.5 * cy;
+  }
+  weight_.assign(N, 0.0);
+  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      weight_[static_cast<std::size_t>(mesh.triangles[t][k])] += fem.area[t];
+    }
+  }
+}
+
+Transport Transporter::solve(const Species& species, const std::vector<double>& Ex,
+                             const std::vector<double>& Ey, double wind,
+                             const std::vector<double>& inflow, const std::vector<double>& sink,
+                             const std::vector<double>& V, const std::vector<double>* start,
+                             bool second_order, bool hold_back, int max_sweeps) {
+  const Mesh& mesh = mesh_;
+  const Fem& fem = fem_;
   const std::size_t N = mesh.size();
   const double s = species.sign * species.mobility;
   // The flux coefficient of each face (from -> to) [m2/s].
-  std::vector<double> flux(fem.faces.size());
+  std::vector<double>& flux = flux_;
+  flux.resize(fem.faces.size());
   for (std::size_t f = 0; f < fem.faces.size(); ++f) {
     const DualFace& face = fem.faces[f];
     const int t = face.triangle;
@@ -35,11 +83,14 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
   // (at most 2), which keeps the system linear with positive coefficients
   // and every face's flux the same for both its cells; once the outer
   // iteration stands still the factors are those of the solution itself.
-  std::vector<double> factor(fem.faces.size(), 1.0);
   if (second_order && start != nullptr) {
     const std::vector<double>& n0 = *start;
-    // Per node, the area-weighted mean of the gradients of its triangles.
-    std::vector<double> gx(N, 0.0), gy(N, 0.0), weight(N, 0.0);
+    // Per node, the area-weighted mean of the gradients of its triangles
+    // (times the area of its triangles).
+    std::vector<double>& gx = gx_;
+    std::vector<double>& gy = gy_;
+    gx.assign(N, 0.0);
+    gy.assign(N, 0.0);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
       const auto& v = mesh.triangles[t];
       double tx = 0.0, ty = 0.0;
@@ -51,7 +102,6 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
         const auto node = static_cast<std::size_t>(v[k]);
         gx[node] += fem.area[t] * tx;
         gy[node] += fem.area[t] * ty;
-        weight[node] += fem.area[t];
       }
     }
     for (std::size_t f = 0; f < fem.faces.size(); ++f) {
@@ -61,52 +111,16 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
       if (flux[f] == 0.0 || n0[up] <= 0.0) {
         continue;
       }
-      // The face's midpoint: halfway between the edge's midpoint and the
-      // triangle's centroid.
-      const auto& v = mesh.triangles[static_cast<std::size_t>(face.triangle)];
-      const double cx = (mesh.x[v[0]] + mesh.x[v[1]] + mesh.x[v[2]]) / 3.0;
-      const double cy = (mesh.y[v[0]] + mesh.y[v[1]] + mesh.y[v[2]]) / 3.0;
-      const double mx = 0.25 * (mesh.x[up] + mesh.x[down]) + 0.5 * cx;
-      const double my = 0.25 * (mesh.y[up] + mesh.y[down]) + 0.5 * cy;
-      const double rise = (gx[up] * (mx - mesh.x[up]) + gy[up] * (my - mesh.y[up])) / weight[up];
+      const double rise =
+          (gx[up] * (mx_[f] - mesh.x[up]) + gy[up] * (my_[f] - mesh.y[up])) / weight_[up];
       const double step = n0[down] - n0[up];
       const double kept = rise * step <= 0.0 ? 0.0 : (std::fabs(rise) < std::fabs(step) ? rise : step);
-      factor[f] = std::min(2.0, 1.0 + kept / n0[up]);
+      flux[f] *= std::min(2.0, 1.0 + kept / n0[up]);
     }
   }
 
-  // Outflow of each cell (diagonal) and the inflows from its upwind neighbours.
-  std::vector<double> out(N, 0.0);
-  std::vector<int> count(N + 1, 0);
-  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
-    const DualFace& face = fem.faces[f];
-    flux[f] *= factor[f];
-    if (flux[f] > 0.0) {
-      out[face.from] += flux[f];
-      ++count[face.to + 1];
-    } else if (flux[f] < 0.0) {
-      out[face.to] -= flux[f];
-      ++count[face.from + 1];
-    }
-  }
-  std::partial_sum(count.begin(), count.end(), count.begin());
-  std::vector<int> in_node(static_cast<std::size_t>(count[N]));
-  std::vector<double> in_coef(static_cast<std::size_t>(count[N]));
-  std::vector<int> fill(count.begin(), count.end() - 1);
-  for (std::size_t f = 0; f < fem.faces.size(); ++f) {
-    const DualFace& face = fem.faces[f];
-    const double F = flux[f];
-    if (F > 0.0) {
-      const int at = fill[face.to]++;
-      in_node[at] = face.from;
-      in_coef[at] = F;
-    } else if (F < 0.0) {
-      const int at = fill[face.from]++;
-      in_node[at] = face.to;
-      in_coef[at] = -F;
-    }
-  }
-  std::vector<double> boundary_flux(N, 0.0);  // outflow coefficient through the boundary
+  std::vector<double>& boundary_flux = boundary_flux_;  // outflow coefficient through the boundary
+  boundary_flux.assign(N, 0.0);
   for (const BoundaryFace& face : fem.boundary_faces) {
     const double F = (s * Ex[face.triangle] + wind) * face.nx + s * Ey[face.triangle] * face.ny;
     if (F > 0.0) {
@@ -114,70 +128,114 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
     }
   }
 
-  // Per node, the sum of its inflow coefficients.
-  std::vector<double> inflow_coef(N, 0.0);
-  for (std::size_t i = 0; i < N; ++i) {
-    for (int k = count[i]; k < count[i + 1]; ++k) {
-      inflow_coef[i] += in_coef[static_cast<std::size_t>(k)];
-    }
+  // Sweep order: upwind first, by potential (positive ions run down it,
+  // negative ones up).
+  if (calls_ % kResort == 0 || sign_ != species.sign || order_.size() != N) {
+    order_.resize(N);
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(),
+              [&](int a, int b) { return species.sign > 0 ? V[a] > V[b] : V[a] < V[b]; });
+    sign_ = species.sign;
   }
-
-  // Sweep order: upwind first.
-  std::vector<int> order(N);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return species.sign > 0 ? V[a] > V[b] : V[a] < V[b]; });
+  ++calls_;
+  position_.resize(N);
+  for (std::size_t p = 0; p < N; ++p) {
+    position_[static_cast<std::size_t>(order_[p])] = static_cast<int>(p);
+  }
 
   Transport r;
   r.n = start != nullptr ? *start : std::vector<double>(N, 0.0);
-  const std::vector<double> start_n = r.n;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (!std::isnan(inflow[i])) {
-      r.n[i] = inflow[i];
-    }
-  }
   double largest = 0.0;
   for (std::size_t i = 0; i < N; ++i) {
     if (!std::isnan(inflow[i])) {
+      r.n[i] = inflow[i];
       largest = std::max(largest, inflow[i]);
     }
   }
-  for (r.sweeps = 1; r.sweeps <= 2000; ++r.sweeps) {
+
+  // No ions anywhere and none coming in (a monopole's other species): none
+  // anywhere after the sweeps either.
+  if (largest == 0.0 && std::all_of(r.n.begin(), r.n.end(), [](double v) { return v == 0.0; })) {
+    r.boundary_out.assign(N, 0.0);
+    r.emitted.assign(static_cast<std::size_t>(conductors_), 0.0);
+    r.sweeps = 0;
+    return r;
+  }
+
+  // The rows of the free cells in sweep order, packed: per row its node, the
+  // upwind cells it takes in from (by their place in the order) with their
+  // flux coefficients, its outflow coefficient (with what is held back) and
+  // the held-back inflow. A cell's outflow is the sum of its faces' outward
+  // fluxes, the boundary's and its recombination.
+  rows_.clear();
+  row_.clear();
+  source_.clear();
+  coef_.clear();
+  diagonal_.clear();
+  constant_.clear();
+  for (std::size_t p = 0; p < N; ++p) {
+    const auto i = static_cast<std::size_t>(order_[p]);
+    if (!std::isnan(inflow[i])) {
+      continue;
+    }
+    rows_.push_back(static_cast<int>(p));
+    row_.push_back(static_cast<int>(source_.size()));
+    double out = 0.0, inflow_coef = 0.0;
+    for (int k = first_[i]; k < first_[i + 1]; ++k) {
+      const int f = face_[static_cast<std::size_t>(k)];
+      const double F = f >= 0 ? flux[static_cast<std::size_t>(f)] : -flux[static_cast<std::size_t>(~f)];
+      if (F > 0.0) {
+        out += F;
+      } else if (F < 0.0) {
+        source_.push_back(position_[static_cast<std::size_t>(other_[static_cast<std::size_t>(k)])]);
+        coef_.push_back(-F);
+        inflow_coef += -F;
+      }
+    }
+    const double diagonal = out + boundary_flux[i] + sink[i] * fem.cell[i];
+    // Where the cell takes in far more flux per density than it passes on
+    // (the ions converge on an opposite space charge), the sweeps have no
+    // bounded solution to go to: the excess is held back against the density
+    // the cell starts from, a step in pseudo-time that vanishes once the outer
+    // iteration stands still. A flow that merely converges on a collecting
+    // conductor takes in a little more than it passes on, and is left alone.
+    const double held = hold_back ? std::max(0.0, inflow_coef - kAccumulation * diagonal) : 0.0;
+    diagonal_.push_back(diagonal + held);
+    constant_.push_back(held * r.n[i]);
+  }
+  row_.push_back(static_cast<int>(source_.size()));
+
+  std::vector<double>& n = n_;
+  n.resize(N);
+  for (std::size_t p = 0; p < N; ++p) {
+    n[p] = r.n[static_cast<std::size_t>(order_[p])];
+  }
+  const int most = max_sweeps > 0 ? max_sweeps : kMostSweeps;
+  for (r.sweeps = 1; r.sweeps <= most; ++r.sweeps) {
     double change = 0.0;
-    for (const int i : order) {
-      if (!std::isnan(inflow[static_cast<std::size_t>(i)])) {
-        continue;
-      }
+    for (std::size_t j = 0; j < rows_.size(); ++j) {
       double in = 0.0;
-      for (int k = count[i]; k < count[i + 1]; ++k) {
-        in += in_coef[static_cast<std::size_t>(k)] *
-              r.n[static_cast<std::size_t>(in_node[static_cast<std::size_t>(k)])];
+      for (int k = row_[j]; k < row_[j + 1]; ++k) {
+        in += coef_[static_cast<std::size_t>(k)] * n[static_cast<std::size_t>(source_[static_cast<std::size_t>(k)])];
       }
-      const double diagonal =
-          out[i] + boundary_flux[i] + sink[static_cast<std::size_t>(i)] * fem.cell[i];
-      // Where the cell takes in far more flux per density than it passes on
-      // (the ions converge on an opposite space charge), the sweeps have no
-      // bounded solution to go to: the excess is held back against the density
-      // the cell starts from, a step in pseudo-time that vanishes once the outer
-      // iteration stands still. A flow that merely converges on a collecting
-      // conductor takes in a little more than it passes on, and is left alone.
-      const double held =
-          hold_back
-              ? std::max(0.0, inflow_coef[static_cast<std::size_t>(i)] - kAccumulation * diagonal)
-              : 0.0;
-      in += held * start_n[static_cast<std::size_t>(i)];
-      const double n = diagonal + held > 0.0 ? in / (diagonal + held) : 0.0;
-      change = std::max(change, std::fabs(n - r.n[static_cast<std::size_t>(i)]));
-      r.n[static_cast<std::size_t>(i)] = n;
+      in += constant_[j];
+      const double value = diagonal_[j] > 0.0 ? in / diagonal_[j] : 0.0;
+      double& at = n[static_cast<std::size_t>(rows_[j])];
+      change = std::max(change, std::fabs(value - at));
+      at = value;
     }
     if (change <= 1e-10 * std::max(largest, 1.0)) {
       break;
     }
   }
+  r.sweeps = std::min(r.sweeps, most);
+  for (std::size_t p = 0; p < N; ++p) {
+    r.n[static_cast<std::size_t>(order_[p])] = n[p];
+  }
 
   // Fluxes for the charge balance.
   r.boundary_out.assign(N, 0.0);
-  r.emitted.assign(static_cast<std::size_t>(conductors), 0.0);
+  r.emitted.assign(static_cast<std::size_t>(conductors_), 0.0);
   for (std::size_t i = 0; i < N; ++i) {
     // Only free cells pass ions out of the domain: a node that holds its
     // emitted density is not part of the balance.
@@ -197,11 +255,20 @@ Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
     const double carried = F * r.n[static_cast<std::size_t>(F > 0.0 ? face.from : face.to)];
     const int fixed = from_fixed ? face.from : face.to;
     const int c = mesh.boundary[static_cast<std::size_t>(fixed)];
-    if (c >= 0 && c < conductors) {
+    if (c >= 0 && c < conductors_) {
       r.emitted[static_cast<std::size_t>(c)] += from_fixed ? carried : -carried;
     }
   }
   return r;
+}
+
+Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
+                    const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
+                    const std::vector<double>& inflow, const std::vector<double>& sink,
+                    const std::vector<double>& V, int conductors,
+                    const std::vector<double>* start, bool second_order, bool hold_back) {
+  Transporter one(mesh, fem, conductors);
+  return one.solve(species, Ex, Ey, wind, inflow, sink, V, start, second_order, hold_back);
 }
 
 }  // namespace ionbelt::field

@@ -35,14 +35,46 @@ struct Transport {
   int sweeps = 0;
 };
 
-// `inflow`: the density of every node that emits this species (NaN elsewhere);
-// `sink`: k per node [1/s]; `V`: the potential, for the sweep order;
-// `start`: the density the sweeps start from and, with `second_order`, whose
-// gradients correct the face densities. `hold_back`: cells that take in far
-// more than they pass on are held back against `start` (a pseudo-time step
-// of the outer iteration); without it the solve is linear in the inflow for
-// given face factors, as the attribution of a converged flow to its sources
-// needs.
+// One species' transport on one mesh, called once per outer iteration: what
+// depends only on the mesh (each node's faces, the faces' midpoints, the
+// nodes' gradient weights) is set up once, the work arrays are kept, and the
+// sweep order, which follows the potential and barely changes from one
+// iteration to the next, is sorted again only every few calls.
+class Transporter {
+ public:
+  Transporter(const Mesh& mesh, const Fem& fem, int conductors);
+
+  // `inflow`: the density of every node that emits this species (NaN elsewhere);
+  // `sink`: k per node [1/s]; `V`: the potential, for the sweep order;
+  // `start`: the density the sweeps start from and, with `second_order`, whose
+  // gradients correct the face densities. `hold_back`: cells that take in far
+  // more than they pass on are held back against `start` (a pseudo-time step
+  // of the outer iteration); without it the solve is linear in the inflow for
+  // given face factors, as the attribution of a converged flow to its sources
+  // needs. `max_sweeps`: at most this many sweeps (an outer iteration that
+  // carries the densities on needs only a few; 0: until the sweeps converge).
+  Transport solve(const Species& species, const std::vector<double>& Ex,
+                  const std::vector<double>& Ey, double wind, const std::vector<double>& inflow,
+                  const std::vector<double>& sink, const std::vector<double>& V,
+                  const std::vector<double>* start = nullptr, bool second_order = false,
+                  bool hold_back = true, int max_sweeps = 0);
+
+ private:
+  const Mesh& mesh_;
+  const Fem& fem_;
+  int conductors_;
+  std::vector<int> first_, other_, face_;  // per node its faces (CSR): the other node, the face
+  std::vector<double> mx_, my_;            // per face its midpoint [m]
+  std::vector<double> weight_;             // per node the area of its triangles [m2]
+  std::vector<int> order_;                 // sweep order of the latest sort
+  int sign_ = 0;                           // the species it was sorted for
+  int calls_ = 0;
+  // Work arrays.
+  std::vector<double> flux_, gx_, gy_, boundary_flux_, n_, coef_, diagonal_, constant_;
+  std::vector<int> position_, source_, row_, rows_;
+};
+
+// The same in one call, sweeping until converged (for tests and one-off solves).
 Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,
                     const std::vector<double>& Ex, const std::vector<double>& Ey, double wind,
                     const std::vector<double>& inflow, const std::vector<double>& sink,
