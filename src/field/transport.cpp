@@ -11,7 +11,7 @@ namespace {
 
 // Inflow over outflow coefficient of a cell beyond which it is held back.
 constexpr double kAccumulation = 2.0;
-// The sweep order is sorted by potential again every this many calls.
+// The sweep order is sorted again every this many calls.
 constexpr int kResort = 8;
 // Sweeps of a call that sweeps until converged, at most.
 constexpr int kMostSweeps = 2000;
@@ -128,13 +128,19 @@ Transport Transporter::solve(const Species& species, const std::vector<double>& 
     }
   }
 
-  // Sweep order: upwind first, by potential (positive ions run down it,
-  // negative ones up).
+  // Sweep order: upwind first. The ions' velocity s E + w is minus the
+  // gradient of psi = s V - w x, so they run down psi (without wind: positive
+  // ions down the potential, negative ones up it).
   if (calls_ % kResort == 0 || sign_ != species.sign || order_.size() != N) {
+    key_.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+      key_[i] = s * V[i] - wind * mesh.x[i];
+    }
     order_.resize(N);
     std::iota(order_.begin(), order_.end(), 0);
-    std::sort(order_.begin(), order_.end(),
-              [&](int a, int b) { return species.sign > 0 ? V[a] > V[b] : V[a] < V[b]; });
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+      return key_[static_cast<std::size_t>(a)] > key_[static_cast<std::size_t>(b)];
+    });
     sign_ = species.sign;
   }
   ++calls_;

@@ -4,9 +4,10 @@
 // finite volumes on the median dual cells with first-order upwinding: every
 // face passes the flux of the node it comes from, so the system is an
 // M-matrix that is nearly lower-triangular in the order of the flow. It is
-// solved by Gauss-Seidel sweeps in that order (by potential: positive ions
-// run down the potential, negative ones up), which need a handful of sweeps
-// where the flow has no loops. With `second_order`, each face passes the
+// solved by Gauss-Seidel sweeps in that order (down psi = sign x mobility x
+// V - w x, whose gradient is minus the velocity: without wind, positive ions
+// run down the potential and negative ones up), which need a handful of
+// sweeps where the flow has no loops. With `second_order`, each face passes the
 // upwind node's density extrapolated to the face by the gradient of the
 // density `start` (limited between the two nodes' densities), as a factor on
 // the upwind density that the caller's outer iteration carries to
@@ -70,7 +71,7 @@ class Transporter {
   int sign_ = 0;                           // the species it was sorted for
   int calls_ = 0;
   // Work arrays.
-  std::vector<double> flux_, gx_, gy_, boundary_flux_, n_, coef_, diagonal_, constant_;
+  std::vector<double> flux_, gx_, gy_, boundary_flux_, n_, coef_, diagonal_, constant_, key_;
   std::vector<int> position_, source_, row_, rows_;
 };
 
