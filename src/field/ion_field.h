@@ -39,7 +39,7 @@ struct Conductor {
 };
 
 struct Problem {
-  Domain domain;  // domain.cylinders[i] belongs to conductors[i]
+  Domain domain;  // each cylinder belongs to a conductor (Cylinder::conductor)
   std::vector<Conductor> conductors;
   double mobility_pos = 0.0;  // [m2/(V s)]
   double mobility_neg = 0.0;
