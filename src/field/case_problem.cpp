@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "electro/surface_gradient.h"
+#include "field/subconductors.h"
 
 namespace ionbelt::field {
 
 Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_x,
-                     double far_factor) {
+                     double far_factor, bool real_bundles) {
   const AREA& m = c.metric;  // metres, DIAM in mm
   Problem p;
   p.eps0 = D(c.b.EPS0);
@@ -18,7 +19,15 @@ Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_
   const double pi_eps0 = D(c.b.PI) * D(c.b.EPS0);
   double top = 0.0, wide = 0.0;
   for (int i = 1; i <= m.NB; ++i) {
-    p.domain.cylinders.push_back({D(m.XB(i)), D(m.YB(i)), 0.5 * D(m.DEQ(i))});
+    if (real_bundles) {
+      for (const Cylinder& sub :
+           subconductors(D(m.XB(i)), D(m.YB(i)), static_cast<int>(D(m.NCOND(i))),
+                         0.0005 * D(m.DIAM(i)), 0.01 * D(m.SPAC(i)), i - 1)) {
+        p.domain.cylinders.push_back(sub);
+      }
+    } else {
+      p.domain.cylinders.push_back({D(m.XB(i)), D(m.YB(i)), 0.5 * D(m.DEQ(i))});
+    }
     Conductor k;
     k.name = m.BNAME(i).trimmed();
     k.volts = 1000.0 * D(m.KV(i));
@@ -46,13 +55,13 @@ Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_
   return p;
 }
 
-Problem case_problem(const AREA& read, double far_factor) {
+Problem case_problem(const AREA& read, double far_factor, bool real_bundles) {
   const Electrostatics e = case_electrostatics(read);
   std::vector<double> ground_x;
   for (int k = 1; k <= e.metric.NX; ++k) {
     ground_x.push_back(D(e.metric.XG(k)));
   }
-  return case_problem(e, ground_x, far_factor);
+  return case_problem(e, ground_x, far_factor, real_bundles);
 }
 
 }  // namespace ionbelt::field

@@ -1,5 +1,6 @@
 // The field problem of a case: its bundles as equivalent cylinders (radius
-// DEQ / 2) at their voltages, which of them are in corona and at what surface
+// DEQ / 2), or as their real subconductors (subconductors.h), at their
+// voltages, which of them are in corona and at what surface
 // charge they reach onset (both as the program decides them, from its line
 // charges and its subconductor gradient 10 Q / (pi eps0 DIAM NCOND)), the ion
 // mobilities, the ground points, and a far boundary well beyond the line.
@@ -19,10 +20,15 @@ namespace ionbelt::field {
 // space charge with them: halving this radius changes a monopole's ground
 // current by 1 %, doubling it by 0.2 %).
 // `e`: the case's electrostatics; `ground_x`: the ground points [m].
+// `real_bundles`: every subconductor meshed at the bundle voltage, for a case
+// that subconductor_problems (subconductors.h) accepts; which bundles are in
+// corona and their onset charge are the same either way (the onset charge,
+// eps0 x onset gradient x the subconductors' total perimeter, is then held
+// on the subconductors' surfaces themselves).
 Problem case_problem(const Electrostatics& e, const std::vector<double>& ground_x,
-                     double far_factor = 1.0);
+                     double far_factor = 1.0, bool real_bundles = false);
 
 // The same for a case as the reader left it, at its own ground row.
-Problem case_problem(const AREA& read, double far_factor = 1.0);
+Problem case_problem(const AREA& read, double far_factor = 1.0, bool real_bundles = false);
 
 }  // namespace ionbelt::field

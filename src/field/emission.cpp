@@ -2,10 +2,13 @@
 #include "field/emission.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
-#include <utility>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace ionbelt::field {
 namespace {
@@ -73,7 +76,6 @@ Emitters::Emitters(const Mesh& mesh, const Fem& fem, const std::vector<int>& emi
       b.emits = emits[c];
       b.held_charge = held_charge[c];
       b.uniform = first;
-      b.step.most = model == Emission::Local ? kWholePower : 1.0;
       bundles_.push_back(b);
     }
   }
@@ -94,25 +96,48 @@ Emitters::Emitters(const Mesh& mesh, const Fem& fem, const std::vector<int>& emi
       density_[i] = first;
     }
   }
-  // Each bundle's nodes in their order round its surface.
+  // Each bundle's nodes in their order round the surface of each of its
+  // cylinders (its subconductors, or its one equivalent cylinder), cylinder
+  // by cylinder; each node's neighbours on that surface.
   for (Bundle& b : bundles_) {
-    double cx = 0.0, cy = 0.0;
+    std::map<int, std::array<double, 3>> centre;  // per cylinder: sum of x, of y, count
     for (const int i : b.nodes) {
-      cx += mesh.x[static_cast<std::size_t>(i)];
-      cy += mesh.y[static_cast<std::size_t>(i)];
+      std::array<double, 3>& c = centre[mesh.surface[static_cast<std::size_t>(i)]];
+      c[0] += mesh.x[static_cast<std::size_t>(i)];
+      c[1] += mesh.y[static_cast<std::size_t>(i)];
+      c[2] += 1.0;
     }
-    cx /= static_cast<double>(b.nodes.size());
-    cy /= static_cast<double>(b.nodes.size());
-    std::vector<std::pair<double, std::size_t>> order;
+    std::vector<std::tuple<int, double, std::size_t>> order;  // cylinder, angle, k
     for (std::size_t k = 0; k < b.nodes.size(); ++k) {
       const auto i = static_cast<std::size_t>(b.nodes[k]);
-      order.push_back({std::atan2(mesh.y[i] - cy, mesh.x[i] - cx), k});
+      const std::array<double, 3>& c = centre[mesh.surface[i]];
+      order.emplace_back(mesh.surface[i],
+                         std::atan2(mesh.y[i] - c[1] / c[2], mesh.x[i] - c[0] / c[2]), k);
     }
     std::sort(order.begin(), order.end());
     Bundle sorted = b;
     for (std::size_t k = 0; k < order.size(); ++k) {
-      sorted.nodes[k] = b.nodes[order[k].second];
-      sorted.length[k] = b.length[order[k].second];
+      sorted.nodes[k] = b.nodes[std::get<2>(order[k])];
+      sorted.length[k] = b.length[std::get<2>(order[k])];
+    }
+    // Each run of one cylinder's nodes is a ring closing on itself.
+    sorted.before.resize(order.size());
+    sorted.after.resize(order.size());
+    for (std::size_t first = 0; first < order.size();) {
+      std::size_t end = first;
+      while (end < order.size() && std::get<0>(order[end]) == std::get<0>(order[first])) {
+        ++end;
+      }
+      for (std::size_t k = first; k < end; ++k) {
+        sorted.before[k] = k == first ? end - 1 : k - 1;
+        sorted.after[k] = k + 1 == end ? first : k + 1;
+      }
+      Ring ring;
+      ring.first = first;
+      ring.end = end;
+      ring.step.most = kWholePower;
+      sorted.rings.push_back(ring);
+      first = end;
     }
     b = sorted;
   }
@@ -142,7 +167,7 @@ std::vector<double> Emitters::ratios(const Bundle& b, const std::vector<double>&
   const std::size_t M = b.nodes.size();
   std::vector<double> r(M);
   for (std::size_t k = 0; k < M; ++k) {
-    const std::size_t before = (k + M - 1) % M, after = (k + 1) % M;
+    const std::size_t before = b.before[k], after = b.after[k];
     const double charge = q[static_cast<std::size_t>(b.nodes[before])] +
                           q[static_cast<std::size_t>(b.nodes[k])] +
                           q[static_cast<std::size_t>(b.nodes[after])];
@@ -182,61 +207,70 @@ double Emitters::update(const std::vector<double>& q, double weight) {
       }
       continue;
     }
-    // Node by node: the bundle's emission as a whole follows the mean ratio
-    // of its emitting nodes, as the mean model follows its surface charge;
-    // its shape follows each node's ratio to that mean. A node's own ions
-    // change its surface field far less than the ions of the whole bundle do
-    // (most of the space charge that lowers it is far out, where the flow
-    // of neighbouring nodes has merged), so the shape must move by much more
-    // than the ratios differ, while the whole, strongly coupled, must not:
-    // the two are moved apart, the shape by a gain on the difference of the
-    // ratios and then scaled back to the bundle's emission before the step.
+    // Node by node: the emission of each of the bundle's cylinders (its one
+    // equivalent cylinder, or each subconductor) as a whole follows the mean
+    // ratio of its emitting nodes, as the mean model follows the bundle's
+    // surface charge; its shape follows each node's ratio to that mean. A
+    // node's own ions change its surface field far less than the ions of the
+    // whole cylinder do (most of the space charge that lowers it is far out,
+    // where the flow of neighbouring nodes has merged), so the shape must
+    // move by much more than the ratios differ, while the whole, strongly
+    // coupled, must not: the two are moved apart, the shape by a gain on the
+    // difference of the ratios and then scaled back to the cylinder's
+    // emission before the step. Each subconductor of a real bundle takes its
+    // own whole step: its emission lowers its own surface field more than its
+    // neighbours', and held by the bundle's shape step alone the share of
+    // each subconductor swung by a factor of two from iteration to iteration
+    // (the example bipole's relative change stayed between 3e-3 and 1.4e-2
+    // up to the iteration limit on a coarse mesh; with a step per
+    // subconductor it converges in 315 iterations there, 704 on the default
+    // mesh).
     // The shape step is additive in the density and cut at 0 (a projection
     // on densities of 0 or more): a node at the edge of the emitting part
     // passes through no emission without switching on and off, which a
     // multiplicative step cannot (it never reaches 0 and must restart from
     // an arbitrary density).
-    double scale = 0.0, emitting = 0.0, mean_ratio = 0.0;
-    std::vector<double> ratios(b.nodes.size());
-    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
-      const auto i = static_cast<std::size_t>(b.nodes[k]);
-      ratios[k] = q[i] / (b.length[k] * onset);
-      scale = std::max(scale, density_[i]);
-      if (density_[i] > 0.0) {
-        emitting += b.length[k];
-        mean_ratio += b.length[k] * ratios[k];
-      }
-    }
-    if (scale == 0.0) {
-      // Nothing emits: the nodes above onset start again.
-      for (std::size_t k = 0; k < b.nodes.size(); ++k) {
-        if (ratios[k] > 1.0) {
-          residual = std::max(residual, ratios[k] - 1.0);
-          density_[static_cast<std::size_t>(b.nodes[k])] = kQuenched * first_;
+    for (Ring& ring : b.rings) {
+      double scale = 0.0, emitting = 0.0, mean_ratio = 0.0;
+      std::vector<double> ratios(ring.end - ring.first);
+      for (std::size_t k = ring.first; k < ring.end; ++k) {
+        const auto i = static_cast<std::size_t>(b.nodes[k]);
+        ratios[k - ring.first] = q[i] / (b.length[k] * onset);
+        scale = std::max(scale, density_[i]);
+        if (density_[i] > 0.0) {
+          emitting += b.length[k];
+          mean_ratio += b.length[k] * ratios[k - ring.first];
         }
       }
-      if (residual > before_bundle) {
-        worst_ = b.conductor;
+      if (scale == 0.0) {
+        // Nothing emits: the nodes above onset start again.
+        for (std::size_t k = ring.first; k < ring.end; ++k) {
+          if (ratios[k - ring.first] > 1.0) {
+            residual = std::max(residual, ratios[k - ring.first] - 1.0);
+            density_[static_cast<std::size_t>(b.nodes[k])] = kQuenched * first_;
+          }
+        }
+        continue;
       }
-      continue;
-    }
-    mean_ratio /= emitting;
-    const double whole = b.step.factor(mean_ratio, weight);
-    double before = 0.0, after = 0.0;
-    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
-      double& n = density_[static_cast<std::size_t>(b.nodes[k])];
-      residual = std::max(residual, std::fabs(std::min(n / scale, 1.0 - ratios[k])));
-      before += b.length[k] * n;
-      const double step = kShapeGain * (ratios[k] / mean_ratio - 1.0);
-      n = std::max(0.0, n + std::clamp(step, -0.5, 0.5) * scale);
-      after += b.length[k] * n;
-    }
-    // A bundle whose field stays below onset everywhere decays to nothing
-    // (as in the uniform models), and that is its answer.
-    const bool quenched = mean_ratio < 1.0 && whole * scale < kQuenched * first_;
-    for (const int i : b.nodes) {
-      density_[static_cast<std::size_t>(i)] *=
-          after > 0.0 && !quenched ? whole * before / after : 0.0;
+      mean_ratio /= emitting;
+      const double whole = ring.step.factor(mean_ratio, weight);
+      double before = 0.0, after = 0.0;
+      for (std::size_t k = ring.first; k < ring.end; ++k) {
+        double& n = density_[static_cast<std::size_t>(b.nodes[k])];
+        const double ratio = ratios[k - ring.first];
+        residual = std::max(residual, std::fabs(std::min(n / scale, 1.0 - ratio)));
+        before += b.length[k] * n;
+        const double step = kShapeGain * (ratio / mean_ratio - 1.0);
+        n = std::max(0.0, n + std::clamp(step, -0.5, 0.5) * scale);
+        after += b.length[k] * n;
+      }
+      // A cylinder whose field stays below onset everywhere decays to
+      // nothing (as in the uniform models), and that is its answer.
+      const bool quenched = mean_ratio < 1.0 && whole * scale < kQuenched * first_;
+      for (std::size_t k = ring.first; k < ring.end; ++k) {
+        density_[static_cast<std::size_t>(b.nodes[k])] *=
+            after > 0.0 && !quenched ? whole * before / after : 0.0;
+      }
     }
     b.uniform = 0.0;
     for (std::size_t k = 0; k < b.nodes.size(); ++k) {

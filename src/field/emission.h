@@ -1,5 +1,6 @@
 // Kaptzov's condition for the bundles in corona on the mesh: the density of
-// the ions that each node of a bundle's equivalent cylinder emits [1/m3],
+// the ions that each surface node of a bundle (of its equivalent cylinder, or
+// of every one of its subconductors) emits [1/m3],
 // updated in the coupled iteration from the surface field at that node. The
 // local surface field of a node is its boundary charge (the residual of its
 // Poisson row: the flux of eps0 E through its share of the surface, which
@@ -31,11 +32,12 @@
 // multiplicative step in each node's density by its ratio to onset (the
 // uniform models' step) crawls: with the ratios within 1 % of onset it moves
 // a density by 1 % an iteration where tens of percent are needed, and the
-// iteration stalls at a relative change of a few 1e-3. The bundle's emission
-// as a whole therefore takes the uniform models' step on the mean ratio of
-// its emitting nodes, and its shape an additive step per node, cut at 0,
-// ten times the node's ratio's excess over that mean (as a share of the
-// bundle's largest density).
+// iteration stalls at a relative change of a few 1e-3. The emission of each
+// cylinder of the bundle (its equivalent cylinder, or each subconductor) as a
+// whole therefore takes the uniform models' step on the mean ratio of its
+// emitting nodes, and its shape an additive step per node, cut at 0, ten
+// times the node's ratio's excess over that mean (as a share of the
+// cylinder's largest density).
 #pragma once
 
 #include <vector>
@@ -85,15 +87,22 @@ class Emitters {
     int same = 0;  // iterations on that side
     double factor(double ratio, double weight);
   };
+  struct Ring {  // the nodes of one cylinder of a bundle, nodes[first, end)
+    std::size_t first = 0, end = 0;
+    Step step;  // the local model's step of its emission as a whole
+  };
   struct Bundle {
     int conductor;
     int emits;
     std::vector<int> nodes;
     std::vector<double> length;  // boundary length of each node [m]
+    // Per node, its neighbours on its cylinder's surface (positions in `nodes`).
+    std::vector<std::size_t> before, after;
+    std::vector<Ring> rings;     // its cylinders, in the order of `nodes`
     double perimeter = 0.0;      // [m]
     double held_charge = 0.0;    // [C/m]
     double uniform = 0.0;        // the density of the mean and max models [1/m3]
-    Step step;
+    Step step;                   // the mean and max models' step
   };
   static std::vector<double> ratios(const Bundle& b, const std::vector<double>& q, double onset);
   Emission model_;

@@ -354,6 +354,8 @@ Solution solve(const Problem& problem, const Settings& settings) {
 
   const std::vector<double> q0 = poisson.boundary_charge(s.V0, no_charge);
   const std::vector<double> q = poisson.boundary_charge(s.V, charge);
+  s.node_charge0 = q0;
+  s.node_charge = q;
   for (std::size_t i = 0; i < N; ++i) {
     if (mesh.boundary[i] == static_cast<int>(Boundary::Far)) {
       s.far_charge += q[i];

@@ -39,7 +39,7 @@ struct Conductor {
 };
 
 struct Problem {
-  Domain domain;  // domain.cylinders[i] belongs to conductors[i]
+  Domain domain;  // each cylinder belongs to a conductor (Cylinder::conductor)
   std::vector<Conductor> conductors;
   double mobility_pos = 0.0;  // [m2/(V s)]
   double mobility_neg = 0.0;
@@ -85,6 +85,10 @@ struct Solution {
   std::vector<double> emission;        // per conductor: mean emitted density over its surface [1/m3]
   std::vector<double> node_emission;   // per node: emitted density (0 where none) [1/m3]
   double far_charge = 0.0;             // on the far boundary [C/m]
+  // Per node: the boundary charge of a fixed node (its share of a conductor's
+  // or the ground's surface charge), 0 for a free node, nominal and with
+  // space charge [C/m] (the surface gradients: surface_gradients.h).
+  std::vector<double> node_charge0, node_charge;
   Balance positive, negative;          // in amperes per metre of line
   // Per conductor, the fate of the ions it emits [A/m], with the sign of
   // their charge: emitted[c] what it emits (net of its own ions that return

@@ -143,6 +143,7 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     const double R = domain.far_radius;
     const double far = sizes.far_size * sizes.scale;
     std::map<int, int> curve_boundary;  // curve tag -> Boundary or conductor index
+    std::map<int, int> curve_cylinder;  // curve tag -> cylinder, for the conductors' curves
     std::vector<int> outer;             // the outer loop
     std::vector<int> conductor_curves;
     std::vector<std::vector<int>> holes;
@@ -151,7 +152,8 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       const double size = 2.0 * kPi * c.radius / sizes.segments * sizes.scale;
       std::vector<int> arcs = circle(c.x, c.y, c.radius, size);
       for (int arc : arcs) {
-        curve_boundary[arc] = static_cast<int>(i);
+        curve_boundary[arc] = c.conductor >= 0 ? c.conductor : static_cast<int>(i);
+        curve_cylinder[arc] = static_cast<int>(i);
         conductor_curves.push_back(arc);
       }
       holes.push_back(arcs);
@@ -287,6 +289,7 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       gmsh::logger::write(what + ": meshing again", "warning");
     }
     mesh.boundary.assign(mesh.x.size(), static_cast<int>(Boundary::Interior));
+    mesh.surface.assign(mesh.x.size(), -1);
     // Boundary edges and nodes: conductor marks win over ground and far.
     for (const auto& [curve, mark] : curve_boundary) {
       std::vector<std::size_t> edge_tags, edge_nodes;
@@ -299,6 +302,9 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
         for (int n : {a, b}) {
           if (mesh.boundary[n] < 0 && (mark >= 0 || mesh.boundary[n] == -1)) {
             mesh.boundary[n] = mark;
+          }
+          if (mark >= 0) {
+            mesh.surface[n] = curve_cylinder[curve];
           }
         }
       }

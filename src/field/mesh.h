@@ -1,8 +1,8 @@
 // The triangular mesh of the cross-section for the 2-D ion-flow solver, made
 // with gmsh: the half plane above the ground bounded by a far half circle,
-// with a hole for every conductor's equivalent cylinder, graded from a
-// fraction of the cylinder radius at the conductors to metres far away and
-// fine along the ground row; or, for validation, the annulus between a wire
+// with a hole for every conductor's equivalent cylinder (or for each of its
+// subconductors), graded from a fraction of the cylinder radius at the
+// conductors to metres far away and fine along the ground row; or, for validation, the annulus between a wire
 // and a grounded coaxial cylinder. Lengths in metres.
 #pragma once
 
@@ -17,12 +17,15 @@ struct Cylinder {
   double x = 0.0;       // centre [m]
   double y = 0.0;       // [m]
   double radius = 0.0;  // [m]
+  // The conductor (bundle) it belongs to, whose index marks its surface
+  // nodes; -1: its own index in Domain::cylinders (one cylinder a conductor).
+  int conductor = -1;
 };
 
 // What to mesh.
 struct Domain {
   bool coaxial = false;             // annulus around cylinders[0], radius far_radius
-  std::vector<Cylinder> cylinders;  // the conductors
+  std::vector<Cylinder> cylinders;  // the conductors, or every subconductor of each
   std::vector<double> ground_x;     // ground points, mesh nodes on the ground [m]
   double far_radius = 0.0;          // far boundary (half circle about x = 0) [m]
 };
@@ -53,6 +56,7 @@ struct Mesh {
   std::vector<double> x, y;  // node coordinates [m]
   std::vector<std::array<int, 3>> triangles;
   std::vector<int> boundary;              // per node: Boundary or conductor index
+  std::vector<int> surface;               // per node: the cylinder it lies on, or -1
   std::vector<int> ground_nodes;          // the node of each ground point
   std::vector<std::array<int, 2>> edges;  // boundary edges (ground, far, conductors)
   std::vector<int> edge_boundary;         // which boundary each edge lies on

@@ -20,7 +20,8 @@ int run(int argc, char** argv) {
   CLI::App app{
       "Solves the 2-D ion flow of both polarities (Poisson and ion transport on a finite-element\n"
       "mesh, with recombination and wind) under the line of a case file; prints the ground\n"
-      "profile and the corona current of each bundle."};
+      "profile and the corona current of each bundle (with --subconductors also their\n"
+      "subconductor surface gradients)."};
   ionbelt::field::FieldOptions o;
   app.set_version_flag("--version", "ionbelt-field " IONBELT_VERSION);
   app.add_option("CASE", o.case_path, "case file")->required();
@@ -55,6 +56,12 @@ int run(int argc, char** argv) {
                  "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
                  "(at most 1000 points; the program itself takes at most 100)")
       ->type_name("FROM:TO:STEP");
+  app.add_flag("--subconductors", o.subconductors,
+               "mesh every subconductor of a bundle as its own cylinder at the bundle voltage, "
+               "in place of the bundle's equivalent cylinder (a whole number of subconductors, "
+               "at most 100, spaced wider than their diameter), and report their surface "
+               "gradients [kV/cm]: mean, largest and mean of the subconductor maxima, nominal "
+               "and with space charge");
   app.add_flag("--verbose", o.verbose, "show the mesh generator's messages on standard error");
   try {
     app.parse(argc, argv);

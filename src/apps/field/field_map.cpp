@@ -331,15 +331,27 @@ void field_line_elements(svg::Writer& out, const std::vector<std::string>& lines
 
 void bundle_elements(svg::Writer& out, const Problem& problem, const View& v) {
   out.open("g", {{"class", "bundles"}});
-  for (std::size_t k = 0; k < problem.domain.cylinders.size(); ++k) {
-    const Cylinder& c = problem.domain.cylinders[k];
+  const std::vector<Cylinder>& cylinders = problem.domain.cylinders;
+  const auto conductor = [&](std::size_t k) {
+    return cylinders[k].conductor >= 0 ? static_cast<std::size_t>(cylinders[k].conductor) : k;
+  };
+  for (std::size_t k = 0; k < cylinders.size(); ++k) {
+    const Cylinder& c = cylinders[k];
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.radius) ||
         !v.contains(c.x, c.y)) {
       continue;
     }
-    // At its equivalent radius, but never smaller than a visible dot.
+    // At its radius (a bundle's equivalent one, or a subconductor's), but
+    // never smaller than a visible dot.
     const double r = std::max(3.5, c.radius * std::min(v.sx, v.sy));
     const double cx = v.px_x(c.x), cy = v.px_y(c.y);
+    // A bundle's name once, over its highest cylinder (the first of equals).
+    bool named = true;
+    for (std::size_t j = 0; j < cylinders.size() && named; ++j) {
+      named = j == k || conductor(j) != conductor(k) ||
+              (j < k ? cylinders[j].y < c.y : cylinders[j].y <= c.y);
+    }
+    const std::size_t b = conductor(k);
     out.empty("circle", {{"class", "bundle"},
                          {"cx", cx},
                          {"cy", cy},
@@ -347,8 +359,8 @@ void bundle_elements(svg::Writer& out, const Problem& problem, const View& v) {
                          {"fill", "#ffffff"},
                          {"stroke", kFrameColor},
                          {"stroke-width", 1.2}});
-    if (k < problem.conductors.size() && !problem.conductors[k].name.empty()) {
-      text_element(out, cx, cy - r - 5.0, problem.conductors[k].name, kBundleFont, "middle",
+    if (named && b < problem.conductors.size() && !problem.conductors[b].name.empty()) {
+      text_element(out, cx, cy - r - 5.0, problem.conductors[b].name, kBundleFont, "middle",
                    {{"class", "bundle-name"},
                     {"fill", kFrameColor},
                     {"stroke", "#ffffff"},

@@ -20,6 +20,8 @@
 #include "exports/output_files.h"
 #include "exports/profile_plot.h"
 #include "field/case_problem.h"
+#include "field/subconductors.h"
+#include "field/surface_gradients.h"
 #include "input/case_file.h"
 #include "input/case_reader.h"
 #include "input/ground_points.h"
@@ -69,8 +71,34 @@ GroundProfile ground_profile(const Solution& s, const std::vector<double>& x_cas
   return g;
 }
 
+// Per bundle, its subconductor surface gradients [V/m] as magnitudes,
+// nominal and with space charge, when every subconductor was meshed.
+struct Gradients {
+  bool real_bundles = false;
+  std::vector<SurfaceGradients> nominal, space_charge;
+  std::vector<double> onset;  // the onset gradient of its polarity [V/m]
+};
+
+Gradients gradients_of(const Electrostatics& e, const Problem& p, const Solution& s,
+                       bool real_bundles) {
+  Gradients g;
+  g.real_bundles = real_bundles;
+  if (!real_bundles) {
+    return g;
+  }
+  std::vector<double> sign;
+  for (std::size_t i = 0; i < p.conductors.size(); ++i) {
+    sign.push_back(s.nominal_charge[i] < 0.0 ? -1.0 : 1.0);
+    g.onset.push_back(100.0 * D(p.conductors[i].volts < 0.0 ? e.metric.EONN : e.metric.EONP));
+  }
+  g.nominal = surface_gradients(s.mesh, s.fem, p.domain.cylinders, s.node_charge0, p.eps0, sign);
+  g.space_charge =
+      surface_gradients(s.mesh, s.fem, p.domain.cylinders, s.node_charge, p.eps0, sign);
+  return g;
+}
+
 void write_csv(const AREA& area, const GroundProfile& g, const Problem& p, const Solution& s,
-               std::ostream& csv) {
+               const Gradients& gradients, std::ostream& csv) {
   const bool english = area.IUNIT != 2;
   if (!s.converged) {
     // A comment line before the header: a reader that takes no comments
@@ -95,6 +123,22 @@ void write_csv(const AREA& area, const GroundProfile& g, const Problem& p, const
     total += s.loss[i];
   }
   csv << "# corona loss [W/m],total," << g9(total) << '\n';
+  if (gradients.real_bundles) {
+    csv << "# surface gradients [kV/cm],bundle,subconductors,onset,nominal mean,nominal max,"
+           "nominal mean of maxima,mean,max,mean of maxima\n";
+    for (std::size_t i = 0; i < p.conductors.size(); ++i) {
+      const SurfaceGradients& n = gradients.nominal[i];
+      const SurfaceGradients& q = gradients.space_charge[i];
+      csv << "# surface gradients [kV/cm]," << p.conductors[i].name << ',' << n.cylinders << ','
+          << g9(gradients.onset[i] / 1e5) << ',' << g9(n.mean / 1e5) << ',' << g9(n.max / 1e5)
+          << ',' << g9(n.mean_of_maxima / 1e5) << ',' << g9(q.mean / 1e5) << ','
+          << g9(q.max / 1e5) << ',' << g9(q.mean_of_maxima / 1e5) << '\n';
+    }
+  }
+}
+
+nlohmann::ordered_json gradients_json(const SurfaceGradients& g) {
+  return {{"mean", g.mean / 1e5}, {"max", g.max / 1e5}, {"mean_of_maxima", g.mean_of_maxima / 1e5}};
 }
 
 nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
@@ -111,8 +155,9 @@ nlohmann::ordered_json balance_json(const Balance& b, const Problem& p) {
           {"recombined_a_per_m", b.recombined}};
 }
 
-void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const GroundProfile& g,
-                const Problem& p, const Solution& s, std::ostream& json) {
+void write_json(const FieldOptions& o, const AREA& area, const AREA& metric, bool ground_cut,
+                const GroundProfile& g, const Problem& p, const Solution& s,
+                const Gradients& gradients, std::ostream& json) {
   using Json = nlohmann::ordered_json;
   Json bundles = Json::array();
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
@@ -121,7 +166,7 @@ void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const 
         {{"name", k.name},
          {"kv", k.volts / 1000.0},
          {"corona", k.emits != 0},
-         {"equivalent_radius_m", p.domain.cylinders[i].radius},
+         {"equivalent_radius_m", 0.5 * D(metric.DEQ(static_cast<int>(i) + 1))},
          {"onset_charge_c_per_m", s.onset_charge[i]},
          {"nominal_charge_c_per_m", s.nominal_charge[i]},
          {"surface_charge_c_per_m", s.surface_charge[i]},
@@ -131,6 +176,15 @@ void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const 
          {"supply_current_a_per_m", s.current[i]},
          {"corona_loss_w_per_m", s.loss[i]},
          {"fate_of_its_ions", balance_json(s.fates[i], p)}});
+    if (gradients.real_bundles) {
+      // The subconductors as meshed, and their surface gradients.
+      bundles.back()["subconductors"] = gradients.nominal[i].cylinders;
+      bundles.back()["subconductor_radius_m"] = 0.0005 * D(metric.DIAM(static_cast<int>(i) + 1));
+      bundles.back()["onset_gradient_kv_per_cm"] = gradients.onset[i] / 1e5;
+      bundles.back()["surface_gradients_kv_per_cm"] = {
+          {"nominal", gradients_json(gradients.nominal[i])},
+          {"space_charge", gradients_json(gradients.space_charge[i])}};
+    }
   }
   Json points = Json::array();
   for (std::size_t k = 0; k < g.x.size(); ++k) {
@@ -153,7 +207,8 @@ void write_json(const FieldOptions& o, const AREA& area, bool ground_cut, const 
         {"mesh_scale", o.mesh_scale},
         {"far_radius_m", p.domain.far_radius},
         {"tolerance", o.tolerance},
-        {"emission", emission_name(o.emission)}}},
+        {"emission", emission_name(o.emission)},
+        {"subconductors", o.subconductors}}},
       {"mesh", {{"nodes", s.mesh.size()}, {"triangles", s.mesh.triangles.size()}}},
       {"convergence",
        {{"converged", s.converged},
@@ -186,8 +241,34 @@ ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s)
   return plot;
 }
 
+// Per bundle, its subconductor surface gradients, or why there are none.
+void write_gradients(const Problem& p, const Gradients& gradients, std::ostream& out) {
+  if (!gradients.real_bundles) {
+    out << "\nsurface gradients: with --subconductors (an equivalent cylinder's surface field is "
+           "not a subconductor's)\n";
+    return;
+  }
+  out << "\nsurface gradients kV/cm                  nominal                   with space charge\n"
+         "bundle      n  onset     mean      max  mean max     mean      max  mean max\n";
+  for (std::size_t i = 0; i < p.conductors.size(); ++i) {
+    std::string name = p.conductors[i].name;
+    name.resize(6, ' ');
+    const SurfaceGradients& n = gradients.nominal[i];
+    const SurfaceGradients& q = gradients.space_charge[i];
+    out << name << fixed(n.cylinders, 7, 0) << fixed(gradients.onset[i] / 1e5, 7, 2);
+    for (const SurfaceGradients* v : {&n, &q}) {
+      out << fixed(v->mean / 1e5, 9, 2) << fixed(v->max / 1e5, 9, 2)
+          << fixed(v->mean_of_maxima / 1e5, 10, 2);
+    }
+    out << '\n';
+  }
+  out << "every subconductor meshed, its local field fitted to its surface nodes' charges: mean "
+         "= the bundle's charge over eps0 times its perimeter, max = its hottest point, mean max "
+         "= the mean of its subconductors' maxima (what the bundle-factor rule estimates)\n";
+}
+
 void write_table(const AREA& area, const GroundProfile& g, const Problem& p, const Solution& s,
-                 std::ostream& out) {
+                 const Gradients& gradients, std::ostream& out) {
   const std::string unit = area.IUNIT == 2 ? "m" : "ft";
   out << "   x [" << unit << "]  ENOM kV/m  EENH kV/m  CURG nA/m2  N+ ions/cm3  N- ions/cm3\n";
   for (std::size_t k = 0; k < g.x.size(); ++k) {
@@ -221,6 +302,7 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
   out << "corona loss " << fmt_decimals(total, 3)
       << " W/m (kW/km) in all: each bundle's voltage times the current its supply delivers (the "
          "ions it emits and those of the other polarity it collects)\n";
+  write_gradients(p, gradients, out);
   out << "\nmesh " << s.mesh.size() << " nodes, far boundary at "
       << fmt_decimals(p.domain.far_radius, 0) << " m; "
       << (s.converged ? "converged after " + std::to_string(s.iterations) +
@@ -315,13 +397,16 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
   if (faults.empty()) {
     faults = extent_problems(area, x_m, kMaxFieldExtent);
   }
+  if (faults.empty() && o.subconductors) {
+    faults = subconductor_problems(area);
+  }
   for (const std::string& fault : faults) {
     err << o.case_path << ": " << fault << '\n';
   }
   if (!faults.empty()) {
     return kExitRefused;
   }
-  const Problem problem = case_problem(e, x_m, o.far_factor);
+  const Problem problem = case_problem(e, x_m, o.far_factor, o.subconductors);
   Settings settings;
   settings.sizes.scale = o.mesh_scale;
   if (o.verbose) {
@@ -368,8 +453,9 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     s.converged = false;
   }
   const GroundProfile g = ground_profile(s, x_case);
+  const Gradients gradients = gradients_of(e, problem, s, o.subconductors);
   std::ostream& table = any_to_standard_output(outputs) ? err : out;
-  write_table(area, g, problem, s, table);
+  write_table(area, g, problem, s, gradients, table);
   if (without > 0) {
     table << o.case_path << ": " << without << " of " << s.ground_x.size()
           << " ground points without a finite result: the run is marked as NOT converged\n";
@@ -386,8 +472,10 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
       written &= write_output({option, *path}, "ionbelt-field", out, err, what);
     }
   };
-  write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, problem, s, f); });
-  write(o.json, "--json", [&](std::ostream& f) { write_json(o, area, ground_cut, g, problem, s, f); });
+  write(o.csv, "--csv", [&](std::ostream& f) { write_csv(area, g, problem, s, gradients, f); });
+  write(o.json, "--json", [&](std::ostream& f) {
+    write_json(o, area, e.metric, ground_cut, g, problem, s, gradients, f);
+  });
   write(o.svg, "--svg", [&](std::ostream& f) { f << render_svg(plot_of(area, g, s)); });
   write(o.map, "--map", [&](std::ostream& f) { f << render_field_map(area, problem, s); });
   if (!written) {

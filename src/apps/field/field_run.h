@@ -1,6 +1,7 @@
 // The program ionbelt-field as a library call: reads a case file with the
 // program's reader, solves the 2-D bipolar ion flow over its cross-section,
-// prints the ground profile and the corona current of every bundle, and
+// prints the ground profile, the corona current of every bundle and, with
+// its subconductors meshed, their surface gradients, and
 // writes the exports (CSV and JSON of the ground profile, SVG plot like the
 // companion's, SVG map of the cross-section). The executable only parses its
 // command line into FieldOptions.
@@ -25,6 +26,10 @@ struct FieldOptions {
   double far_factor = 1.0;         // 2 doubles the far boundary's radius
   double tolerance = 1e-4;
   Emission emission = Emission::Local;  // where a bundle in corona emits
+  // Every subconductor meshed as its own cylinder at the bundle voltage, and
+  // the subconductor surface gradients reported (else each bundle is its
+  // equivalent cylinder).
+  bool subconductors = false;
   int max_iterations = 1000;                       // (not an option: for the tests)
   std::optional<GroundSpec> ground;                // --ground: replaces the case's row
   std::optional<std::string> csv, json, svg, map;  // "-": standard output

@@ -40,10 +40,10 @@ AREA computed(const std::string& text) {
   return reading.area;
 }
 
-std::unique_ptr<Case> solved(const std::string& text) {
+std::unique_ptr<Case> solved(const std::string& text, bool real_bundles = false) {
   auto k = std::make_unique<Case>();
   k->c = computed(text);
-  k->problem = case_problem(k->c);
+  k->problem = case_problem(k->c, 1.0, real_bundles);
   Settings settings;
   settings.sizes.scale = 3.0;
   settings.tolerance = 1e-3;
@@ -242,6 +242,33 @@ TEST(FieldMap, BundlesAreDrawnWhereTheAxesPutThem) {
       EXPECT_EQ(test::node_text(names[k]), bipole().problem.conductors[k].name);
     }
   }
+}
+
+// With every subconductor meshed, each is drawn where it is, and its bundle
+// named once, over its highest subconductors.
+TEST(FieldMap, SubconductorsAreDrawnEachAndTheirBundleNamedOnce) {
+  // Two bundles of two side by side, 50 cm apart, below onset.
+  const std::unique_ptr<Case> k =
+      solved("REAL BUNDLES\nSECOND LINE\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n"
+             "POS -6 10 2 30 50 100\nNEG 6 10 2 30 50 -100\n",
+             true);
+  const Document d = parse(render(*k));
+  ASSERT_NE(d.root, nullptr);
+  const xmlNode* p = panel(d, "field");
+  const PanelAxes a = axes(d, p);
+  const std::vector<const xmlNode*> circles = elements(p, "circle", "bundle");
+  ASSERT_EQ(circles.size(), 4u);
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    const Cylinder& c = k->problem.domain.cylinders[i];
+    EXPECT_NEAR(a.x.metres(number(circles[i], "cx")), c.x, 0.05);
+    EXPECT_NEAR(a.y.metres(number(circles[i], "cy")), c.y, 0.05);
+  }
+  const std::vector<const xmlNode*> names = elements(p, "text", "bundle-name");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(test::node_text(names[0]), "POS");
+  EXPECT_EQ(test::node_text(names[1]), "NEG");
+  EXPECT_NEAR(a.x.metres(number(names[0], "x")), -5.75, 0.05);  // over the first subconductor
+  EXPECT_NEAR(a.x.metres(number(names[1], "x")), 6.25, 0.05);
 }
 
 // Each cell's colour is the colour bar's at the value of the solution at the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,9 +137,17 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   EXPECT_NE(csv.find("\n# corona loss [W/m],total,"), std::string::npos) << csv;
   EXPECT_NE(r.out.find("emission local"), std::string::npos);
   EXPECT_NE(r.out.find("\ncorona loss 1"), std::string::npos) << r.out;  // about 11 W/m
+  // No subconductor gradients of an equivalent cylinder, and the table says so.
+  EXPECT_NE(r.out.find("\nsurface gradients: with --subconductors (an equivalent cylinder's "
+                       "surface field is not a subconductor's)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(csv.find("surface gradients"), std::string::npos) << csv;
   const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
   EXPECT_TRUE(doc["convergence"]["converged"].get<bool>());
   EXPECT_EQ(doc["settings"]["emission"], "local");
+  EXPECT_FALSE(doc["settings"]["subconductors"].get<bool>());
+  EXPECT_FALSE(doc["bundles"][0].contains("surface_gradients_kv_per_cm"));
   // The loss is each pole's voltage times its supply's current, and adds up.
   double loss = 0.0;
   for (const nlohmann::json& b : doc["bundles"]) {
@@ -189,6 +198,55 @@ TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
   EXPECT_NE(read(path("p.csv")).find("\n0,"), std::string::npos);
 }
 
+// --subconductors meshes every subconductor and reports their surface
+// gradients per bundle in the table, the CSV's comment lines and the JSON,
+// the same numbers in each.
+TEST_F(FieldRun, TheSubconductorsOptionReportsTheirSurfaceGradients) {
+  FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
+  o.subconductors = true;
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nsurface gradients kV/cm                  nominal                   "
+                       "with space charge\n"
+                       "bundle      n  onset     mean      max  mean max     mean      max  mean max\n"
+                       "POS         4  15.00"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\nNEG         4  15.00"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("surface gradients: with --subconductors"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
+  EXPECT_TRUE(doc["settings"]["subconductors"].get<bool>());
+  const std::string csv = read(path("p.csv"));
+  EXPECT_NE(csv.find("\n# surface gradients [kV/cm],bundle,subconductors,onset,nominal mean,"
+                     "nominal max,nominal mean of maxima,mean,max,mean of maxima\n"),
+            std::string::npos)
+      << csv;
+  for (const nlohmann::json& b : doc["bundles"]) {
+    const std::string name = b["name"];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(b["subconductors"], 4);
+    EXPECT_EQ(b["subconductor_radius_m"].get<double>(), 0.0005 * 30.5f);
+    EXPECT_NEAR(b["equivalent_radius_m"].get<double>(), 0.213, 5e-4);  // the case's, as before
+    const nlohmann::json& nominal = b["surface_gradients_kv_per_cm"]["nominal"];
+    const nlohmann::json& with = b["surface_gradients_kv_per_cm"]["space_charge"];
+    // Nominal: above onset (both poles are in corona), the rule's order: mean
+    // < mean of the maxima < max. With space charge the largest at onset.
+    const double onset = b["onset_gradient_kv_per_cm"].get<double>();
+    EXPECT_EQ(onset, 15.0);
+    EXPECT_GT(nominal["mean"].get<double>(), onset);
+    EXPECT_LT(nominal["mean"].get<double>(), nominal["mean_of_maxima"].get<double>());
+    EXPECT_LT(nominal["mean_of_maxima"].get<double>(), nominal["max"].get<double>());
+    EXPECT_NEAR(with["max"].get<double>(), onset, 0.01 * onset);
+    EXPECT_LT(with["mean"].get<double>(), nominal["mean"].get<double>());
+    // The CSV's line for the bundle holds the JSON's numbers.
+    char line[400];
+    std::snprintf(line, sizeof line, "\n# surface gradients [kV/cm],%s,4,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n",
+                  name.c_str(), onset, nominal["mean"].get<double>(), nominal["max"].get<double>(),
+                  nominal["mean_of_maxima"].get<double>(), with["mean"].get<double>(),
+                  with["max"].get<double>(), with["mean_of_maxima"].get<double>());
+    EXPECT_NE(csv.find(line), std::string::npos) << line << csv;
+  }
+}
 
 // Every option out of its range is refused with its own message, in the
 // shared checks' words, before the case is read: status 2, nothing solved.
@@ -250,6 +308,7 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
     const char* what;
     std::string bundles;
     std::vector<std::string> messages;
+    bool subconductors = false;
   };
   const Case cases[] = {
       {"overlapping poles", "POS -0.2 15 4 30.5 45.7 500\nNEG 0.2 15 4 30.5 45.7 -500\n",
@@ -263,12 +322,23 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
         "either way",
         "bundle 2 (NEG) is too far out: its centre is at x 1e+06 m, 15 m high; at most 2e+04 m "
         "either way"}},
+      // Refused for --subconductors only (the line charges take them).
+      {"2.5 subconductors", "POS -6 15 2.5 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) has 2.5 subconductors: --subconductors meshes each one and needs a whole "
+        "number from 1 to 100"},
+       true},
+      {"subconductors closer than their diameter",
+       "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 2 -500\n",
+       {"bundle 2 (NEG): its subconductors overlap: their spacing is 0.02 m, their diameter "
+        "0.0305 m"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file =
         write("g.dat", std::string("G\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n") + c.bundles);
     FieldOptions o = every_output(coarse(file));
+    o.subconductors = c.subconductors;
     int iterations = 0;
     o.progress = [&](const Progress&) { ++iterations; };
     const RunResult r = run(o);
