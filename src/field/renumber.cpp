@@ -22,11 +22,15 @@ Mesh renumbered(const Mesh& mesh, const std::vector<double>& key) {
   m.x.resize(N);
   m.y.resize(N);
   m.boundary.resize(N);
+  m.surface.resize(mesh.surface.size());
   for (std::size_t k = 0; k < N; ++k) {
     const auto old = static_cast<std::size_t>(order[k]);
     m.x[k] = mesh.x[old];
     m.y[k] = mesh.y[old];
     m.boundary[k] = mesh.boundary[old];
+    if (!mesh.surface.empty()) {
+      m.surface[k] = mesh.surface[old];
+    }
   }
   // Triangles keep their orientation (the nodes rotated, not swapped).
   m.triangles.reserve(mesh.triangles.size());
