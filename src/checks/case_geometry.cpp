@@ -6,24 +6,10 @@
 #include <utility>
 
 #include "driver/compute.h"
+#include "model/case_labels.h"
 #include "model/float_text.h"
 
 namespace ionbelt {
-namespace {
-
-std::string metres(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.3g m", v);
-  return text;
-}
-
-std::string bundle(const AREA& a, int i) {
-  const std::string name = a.BNAME(i).trimmed();
-  return std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
-}
-
-}  // namespace
-
 std::vector<std::string> mobility_problems(real mobility_pos, real mobility_neg) {
   std::vector<std::string> problems;
   for (const auto& [polarity, mobility] :
@@ -45,15 +31,16 @@ std::vector<std::string> extent_problems(const AREA& read, const std::vector<dou
   for (int i = 1; i <= m.NB; ++i) {
     const double x = D(m.XB(i)), y = D(m.YB(i));
     if (!(std::fabs(x) <= extent_m && std::fabs(y) <= extent_m)) {
-      problems.push_back("bundle " + bundle(read, i) + " is too far out: its centre is at x " +
-                         metres(x) + ", " + metres(y) + " high; at most " + metres(extent_m) +
+      problems.push_back("bundle " + bundle_label(read, i) +
+                         " is too far out: its centre is at x " + metres_text(x) + ", " +
+                         metres_text(y) + " high; at most " + metres_text(extent_m) +
                          " either way");
     }
   }
   for (const double x : ground_x) {
     if (!(std::fabs(x) <= extent_m)) {
-      problems.push_back("the ground row is too wide: it reaches x " + metres(x) + "; at most " +
-                         metres(extent_m) + " either way");
+      problems.push_back("the ground row is too wide: it reaches x " + metres_text(x) +
+                         "; at most " + metres_text(extent_m) + " either way");
       break;
     }
   }
@@ -70,12 +57,13 @@ std::vector<std::string> geometry_problems(const AREA& read) {
     if (!(std::isfinite(radius) && radius > 0.0)) {
       // A negative spacing, say: no circle passes through the subconductors.
       sized[static_cast<std::size_t>(i)] = false;
-      problems.push_back("bundle " + bundle(read, i) +
+      problems.push_back("bundle " + bundle_label(read, i) +
                          " has no equivalent diameter: its subconductors do not make a bundle "
                          "(check their number, diameter and spacing)");
     } else if (!(D(m.YB(i)) > radius)) {
-      problems.push_back("bundle " + bundle(read, i) + " reaches the ground: its centre is " +
-                         metres(D(m.YB(i))) + " high, its equivalent radius " + metres(radius));
+      problems.push_back("bundle " + bundle_label(read, i) + " reaches the ground: its centre is " +
+                         metres_text(D(m.YB(i))) + " high, its equivalent radius " +
+                         metres_text(radius));
     }
   }
   for (int i = 1; i <= m.NB; ++i) {
@@ -86,9 +74,9 @@ std::vector<std::string> geometry_problems(const AREA& read) {
       const double apart = std::hypot(D(m.XB(i)) - D(m.XB(j)), D(m.YB(i)) - D(m.YB(j)));
       const double radii = 0.5 * (D(m.DEQ(i)) + D(m.DEQ(j)));
       if (!(apart > radii)) {
-        problems.push_back("bundles " + bundle(read, i) + " and " + bundle(read, j) +
-                           " overlap: their centres are " + metres(apart) +
-                           " apart, their equivalent radii add up to " + metres(radii));
+        problems.push_back("bundles " + bundle_label(read, i) + " and " + bundle_label(read, j) +
+                           " overlap: their centres are " + metres_text(apart) +
+                           " apart, their equivalent radii add up to " + metres_text(radii));
       }
     }
   }

@@ -7,23 +7,13 @@
 
 #include "corona/bundle_gradient.h"
 #include "driver/compute.h"
+#include "model/case_labels.h"
 #include "model/float_text.h"
 
 namespace ionbelt::field {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string metres(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.3g m", v);
-  return text;
-}
-
-std::string bundle(const AREA& a, int i) {
-  const std::string name = a.BNAME(i).trimmed();
-  return std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
-}
 
 }  // namespace
 
@@ -47,15 +37,17 @@ std::vector<std::string> subconductor_problems(const AREA& read) {
     const double n = D(m.NCOND(i));
     const double r = 0.0005 * D(m.DIAM(i)), s = 0.01 * D(m.SPAC(i));
     if (!(n >= 1.0 && n <= kMaxSubconductors && std::floor(n) == n)) {
-      problems.push_back("bundle " + bundle(read, i) + " has " + shortest_text(read.NCOND(i)) +
+      problems.push_back("bundle " + bundle_label(read, i) + " has " +
+                         shortest_text(read.NCOND(i)) +
                          " subconductors: --subconductors meshes each one and needs a whole "
-                         "number from 1 to " + std::to_string(kMaxSubconductors));
+                         "number from 1 to " +
+                         std::to_string(kMaxSubconductors));
       continue;
     }
     if (n > 1.0 && !(s > 2.0 * r)) {
-      problems.push_back("bundle " + bundle(read, i) +
-                         ": its subconductors overlap: their spacing is " + metres(s) +
-                         ", their diameter " + metres(2.0 * r));
+      problems.push_back("bundle " + bundle_label(read, i) +
+                         ": its subconductors overlap: their spacing is " + metres_text(s) +
+                         ", their diameter " + metres_text(2.0 * r));
       continue;
     }
     laid[static_cast<std::size_t>(i)] =
@@ -65,9 +57,9 @@ std::vector<std::string> subconductor_problems(const AREA& read) {
       lowest = std::min(lowest, c.y);
     }
     if (!(lowest > r)) {
-      problems.push_back("bundle " + bundle(read, i) +
+      problems.push_back("bundle " + bundle_label(read, i) +
                          " reaches the ground: its lowest subconductor's centre is " +
-                         metres(lowest) + " high, its radius " + metres(r));
+                         metres_text(lowest) + " high, its radius " + metres_text(r));
     }
   }
   for (int i = 1; i <= m.NB; ++i) {
@@ -83,9 +75,10 @@ std::vector<std::string> subconductor_problems(const AREA& read) {
         }
       }
       if (!(nearest > radii)) {
-        problems.push_back("bundles " + bundle(read, i) + " and " + bundle(read, j) +
+        problems.push_back("bundles " + bundle_label(read, i) + " and " + bundle_label(read, j) +
                            " overlap: their nearest subconductors' centres are " +
-                           metres(nearest) + " apart, their radii add up to " + metres(radii));
+                           metres_text(nearest) + " apart, their radii add up to " +
+                           metres_text(radii));
       }
     }
   }
