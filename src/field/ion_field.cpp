@@ -19,10 +19,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/m3]
-// Transport sweeps per iteration: the iteration carries the densities on
-// from one to the next, so the sweeps need not converge within one (three
-// change the converged ground values by about 1e-4 of their peaks).
-constexpr int kSweeps = 3;
+// Transport sweeps per iteration: 0, until they converge. (Three, with the
+// iteration carrying the densities on, were enough on the default mesh, but
+// with every size halved the node-by-node iteration then wandered at a
+// relative change of 1e-3 to its limit, where it converges sweeping to the end.)
+constexpr int kSweeps = 0;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
 std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double>& q, int count) {

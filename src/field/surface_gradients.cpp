@@ -41,6 +41,11 @@ struct Series {
   }
 };
 
+// Coefficients of the series: a0, then a_k and b_k for k = 1 .. kSurfaceHarmonics.
+constexpr int kTerms = 2 * kSurfaceHarmonics + 1;
+using Normal = Eigen::Matrix<double, kTerms, kTerms>;
+using Coefficients = Eigen::Matrix<double, kTerms, 1>;
+
 double angle(const Mesh& mesh, const Cylinder& c, std::size_t i) {
   return std::atan2(mesh.y[i] - c.y, mesh.x[i] - c.x);
 }
@@ -59,20 +64,34 @@ std::map<int, Series> fitted(const Mesh& mesh, const std::vector<Cylinder>& cyli
   for (const auto& [cylinder, list] : nodes) {
     const Cylinder& c = cylinders[static_cast<std::size_t>(cylinder)];
     const int K = std::min(kSurfaceHarmonics, static_cast<int>(list.size() - 1) / 4);
-    Eigen::MatrixXd A(static_cast<Eigen::Index>(list.size()), 2 * K + 1);
-    Eigen::VectorXd rhs(static_cast<Eigen::Index>(list.size()));
-    for (std::size_t row = 0; row < list.size(); ++row) {
-      const std::size_t i = list[row];
-      const double w = std::sqrt(L[i]), theta = angle(mesh, c, i);
-      const auto r = static_cast<Eigen::Index>(row);
-      A(r, 0) = w;
-      for (int k = 1; k <= K; ++k) {
-        A(r, 2 * k - 1) = w * std::cos(k * theta);
-        A(r, 2 * k) = w * std::sin(k * theta);
-      }
-      rhs(r) = w * E[i];
+    // The normal equations, of a fixed size (the unused harmonics' rows and
+    // columns an identity, so that their coefficients are 0): a fixed-size
+    // matrix keeps its storage on the stack and is a type of its own. The
+    // mesh generator's library instantiates Eigen's dynamic-size dense
+    // decompositions itself, compiled with its own allocation settings, and
+    // a dynamic-size one here shares their symbols: under the address
+    // sanitizer the one allocated what the other freed.
+    Normal A = Normal::Identity();
+    Coefficients rhs = Coefficients::Zero();
+    for (int u = 0; u <= 2 * K; ++u) {
+      A(u, u) = 0.0;
     }
-    const Eigen::VectorXd u = A.colPivHouseholderQr().solve(rhs);
+    double basis[kTerms];
+    for (const std::size_t i : list) {
+      const double theta = angle(mesh, c, i);
+      basis[0] = 1.0;
+      for (int k = 1; k <= K; ++k) {
+        basis[2 * k - 1] = std::cos(k * theta);
+        basis[2 * k] = std::sin(k * theta);
+      }
+      for (int u = 0; u <= 2 * K; ++u) {
+        rhs(u) += L[i] * basis[u] * E[i];
+        for (int v = 0; v <= 2 * K; ++v) {
+          A(u, v) += L[i] * basis[u] * basis[v];
+        }
+      }
+    }
+    const Coefficients u = A.ldlt().solve(rhs);
     Series s;
     s.a.assign(static_cast<std::size_t>(K) + 1, 0.0);
     s.b.assign(static_cast<std::size_t>(K) + 1, 0.0);
