@@ -20,9 +20,11 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/m3]
 // Transport sweeps per iteration: 0, until they converge. (Three, with the
-// iteration carrying the densities on, were enough on the default mesh, but
-// with every size halved the node-by-node iteration then wandered at a
-// relative change of 1e-3 to its limit, where it converges sweeping to the end.)
+// iteration carrying the densities on, also converge on the default mesh,
+// to ground values within the iteration's own error of these, in fewer
+// sweeps; kept to the converged sweeps while the node-by-node iteration's
+// failure to converge with every mesh size halved, which it shows with
+// either, is not understood.)
 constexpr int kSweeps = 0;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
