@@ -52,14 +52,7 @@ TEST(ChargeSimulation, ConductorAboveGroundMatchesExactSolution) {
 TEST(ChargeSimulation, ConvergesWhenTheTermsDouble) {
   // The bipoles of the bundle-rule check (n = 2, 4, 6), far from their
   // convergence limit: K = 8 against 16 and 16 against 32.
-  struct Case {
-    int n;
-    double r, s, H, P, volts;
-  };
-  const Case cases[] = {{2, 0.020345, 0.4572, 13.716, 10.9728, 4e5},
-                        {4, 0.0153, 0.457, 15.0, 15.0, 5e5},
-                        {6, 0.0168, 0.45, 20.0, 22.0, 8e5}};
-  for (const Case& c : cases) {
+  for (const RuleBipole& c : kRuleBipoles) {
     SCOPED_TRACE(c.n);
     BundleField previous{};
     for (int K : {8, 16, 32}) {

@@ -94,10 +94,12 @@ TEST(RealBundles, CasesThatCannotBeMeshedAsSubconductorsAreRefused) {
   const Case cases[] = {
       {"the example bipole", "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n", {}},
       {"one conductor", "POS 0 10 1 30 0 400\n", {}},
-      {"not a whole number", "POS -6 15 2.5 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+      {"not a whole number",
+       "POS -6 15 2.5 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
        {"bundle 1 (POS) has 2.5 subconductors: --subconductors meshes each one and needs a "
         "whole number from 1 to 100"}},
-      {"too many", "POS 0 15 101 30.5 45.7 500\n",
+      {"too many",
+       "POS 0 15 101 30.5 45.7 500\n",
        {"bundle 1 (POS) has 101 subconductors: --subconductors meshes each one and needs a "
         "whole number from 1 to 100"}},
       {"spacing not above the diameter",
@@ -108,7 +110,8 @@ TEST(RealBundles, CasesThatCannotBeMeshedAsSubconductorsAreRefused) {
         "0.0305 m"}},
       // The equivalent cylinder (radius 0.213 m) clear of the ground at
       // 0.22 m; the lowest subconductors' centres at 0.22 - 0.323 sin(pi/4).
-      {"into the ground", "POS 0 0.22 4 30.5 45.7 500\n",
+      {"into the ground",
+       "POS 0 0.22 4 30.5 45.7 500\n",
        {"bundle 1 (POS) reaches the ground: its lowest subconductor's centre is -0.0085 m high, "
         "its radius 0.0152 m"}},
       // The equivalent cylinders (radius 0.094 m) 0.6 m apart, clear; the
@@ -120,19 +123,15 @@ TEST(RealBundles, CasesThatCannotBeMeshedAsSubconductorsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(subconductor_problems(computed(
-                  std::string("G\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n") + c.bundles)),
+    EXPECT_EQ(subconductor_problems(
+                  computed(std::string("G\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n") + c.bundles)),
               c.messages);
   }
 }
 
-
 // Two bundles +V and -V, P apart at height H: the bipoles of the charge
 // simulation's own convergence check.
-struct Bipole {
-  int n;
-  double r, s, H, P, volts;
-};
+using Bipole = reference::RuleBipole;
 
 Problem bipole_problem(const Bipole& b) {
   Problem p;
@@ -156,10 +155,7 @@ Problem bipole_problem(const Bipole& b) {
 // simulation round every subconductor, less the mesh's charge bias (0.2 %
 // here), so 0.4 %; each node's own estimate scatters by -0.2 to +0.7 %.
 TEST(RealBundles, NominalGradientsMatchAChargeSimulationAndTheBundleRule) {
-  const Bipole bipoles[] = {{2, 0.020345, 0.4572, 13.716, 10.9728, 4e5},
-                            {4, 0.0153, 0.457, 15.0, 15.0, 5e5},
-                            {6, 0.0168, 0.45, 20.0, 22.0, 8e5}};
-  for (const Bipole& b : bipoles) {
+  for (const Bipole& b : reference::kRuleBipoles) {
     SCOPED_TRACE(b.n);
     const Problem p = bipole_problem(b);
     const Solution s = solve(p, coarse_far());
@@ -180,8 +176,9 @@ TEST(RealBundles, NominalGradientsMatchAChargeSimulationAndTheBundleRule) {
       ++elements[s.mesh.surface[i]];
       // Subconductor k of bundle c is cylinder c n + k.
       ASSERT_EQ(s.mesh.surface[i] / b.n, c);
-      const reference::SurfaceField& f = ref[static_cast<std::size_t>(c)]
-                                             .subconductors[static_cast<std::size_t>(s.mesh.surface[i] % b.n)];
+      const reference::SurfaceField& f =
+          ref[static_cast<std::size_t>(c)]
+              .subconductors[static_cast<std::size_t>(s.mesh.surface[i] % b.n)];
       const double exact = f.field(std::atan2(s.mesh.y[i] - f.y, s.mesh.x[i] - f.x));
       ASSERT_NEAR(E[i] / exact, 1.0, 4e-3) << s.mesh.x[i] << ' ' << s.mesh.y[i];
     }

@@ -51,19 +51,13 @@ std::pair<double, double> node_maxima(const field::Mesh& mesh, const std::vector
 }  // namespace
 
 int main() {
-  struct Case {
-    int n;
-    double r, s, H, P, volts;
-  };
-  const Case cases[] = {{2, 0.020345, 0.4572, 13.716, 10.9728, 4e5},
-                        {4, 0.0153, 0.457, 15.0, 15.0, 5e5},
-                        {6, 0.0168, 0.45, 20.0, 22.0, 8e5}};
   const double eps0 = 8.8541878128e-12;
-  std::printf("| n | elements round | nodes | estimate | mean | vs simulation | mean of maxima | "
-              "vs rule | vs simulation | largest | vs rule | vs simulation | local field vs "
-              "simulation, least / most |\n");
+  std::printf(
+      "| n | elements round | nodes | estimate | mean | vs simulation | mean of maxima | "
+      "vs rule | vs simulation | largest | vs rule | vs simulation | local field vs "
+      "simulation, least / most |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-  for (const Case& c : cases) {
+  for (const reference::RuleBipole& c : reference::kRuleBipoles) {
     reference::ChargeSimulation sim;
     sim.eps0 = eps0;
     sim.bundles = {{-c.P / 2, c.H, c.n, c.r, c.s, c.volts, -kPi / 2 + kPi / c.n},
@@ -91,7 +85,8 @@ int main() {
       const field::SurfaceGradients g = field::surface_gradients(
           s.mesh, s.fem, p.domain.cylinders, s.node_charge0, eps0, {1.0, -1.0})[0];
       const double rule = corona::max_gradient(g.mean, c.n, c.r, R);
-      const std::vector<double> own = field::node_surface_field(s.mesh, s.fem, s.node_charge0, eps0);
+      const std::vector<double> own =
+          field::node_surface_field(s.mesh, s.fem, s.node_charge0, eps0);
       const std::vector<double> fit =
           field::surface_field(s.mesh, s.fem, p.domain.cylinders, s.node_charge0, eps0);
       for (const bool fitted : {false, true}) {
@@ -109,12 +104,14 @@ int main() {
         const auto [own_mean, own_top] = node_maxima(s.mesh, own, 0);
         const double mean_of_maxima = fitted ? g.mean_of_maxima : own_mean;
         const double largest = fitted ? g.max : own_top;
-        std::printf("| %d | %d | %zu | %s | %.3f | %+.2f %% | %.3f | %+.2f %% | %+.2f %% | %.3f | "
-                    "%+.2f %% | %+.2f %% | %+.2f / %+.2f %% |\n",
-                    c.n, segments, s.mesh.size(), fitted ? "fitted" : "nodes", g.mean / 1e5,
-                    100.0 * (g.mean / ref.mean - 1.0), mean_of_maxima / 1e5, 100.0 * (mean_of_maxima / rule - 1.0),
-                    100.0 * (mean_of_maxima / ref.mean_of_peaks - 1.0), largest / 1e5,
-                    100.0 * (largest / rule - 1.0), 100.0 * (largest / ref.hottest - 1.0), lo, hi);
+        std::printf(
+            "| %d | %d | %zu | %s | %.3f | %+.2f %% | %.3f | %+.2f %% | %+.2f %% | %.3f | "
+            "%+.2f %% | %+.2f %% | %+.2f / %+.2f %% |\n",
+            c.n, segments, s.mesh.size(), fitted ? "fitted" : "nodes", g.mean / 1e5,
+            100.0 * (g.mean / ref.mean - 1.0), mean_of_maxima / 1e5,
+            100.0 * (mean_of_maxima / rule - 1.0),
+            100.0 * (mean_of_maxima / ref.mean_of_peaks - 1.0), largest / 1e5,
+            100.0 * (largest / rule - 1.0), 100.0 * (largest / ref.hottest - 1.0), lo, hi);
       }
       std::fflush(stdout);
     }

@@ -63,4 +63,15 @@ struct ChargeSimulation {
 
 std::vector<BundleField> simulate(const ChargeSimulation& simulation);
 
+// The symmetric bipoles on which the bundle rule is checked (n = 2, 4, 6):
+// subconductor radius r and adjacent spacing s, height H and pole spacing P
+// [m], pole voltage [V].
+struct RuleBipole {
+  int n;
+  double r, s, H, P, volts;
+};
+inline constexpr RuleBipole kRuleBipoles[] = {{2, 0.020345, 0.4572, 13.716, 10.9728, 4e5},
+                                              {4, 0.0153, 0.457, 15.0, 15.0, 5e5},
+                                              {6, 0.0168, 0.45, 20.0, 22.0, 8e5}};
+
 }  // namespace ionbelt::reference
