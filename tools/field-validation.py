@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Validation studies of ionbelt-field over case files: prints the Markdown tables of
 docs/field-validation.md (below onset, mesh and far-boundary convergence, the
-side-by-side comparison with the converged flux-line results, the bipolar checks
+mesh halving point by point, the side-by-side comparison with the converged flux-line results, the bipolar checks
 and the time and memory of the example bipole).
 
 Usage: tools/field-validation.py [--build build] [--only NAME ...]
@@ -22,13 +22,14 @@ MONOPOLE = os.path.join(ROOT, "examples", "monopole.dat")
 EPS0 = 8.854e-12  # [F/m], the solver's
 
 
-def run_field(build, case, *options):
-    """ionbelt-field's JSON for a case; options are extra command-line words."""
+def run_field(build, case, *options, unconverged=False):
+    """ionbelt-field's JSON for a case; options are extra command-line words. With
+    unconverged, a run stopped at the iteration limit (status 4) is returned too."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "r.json")
         proc = subprocess.run([os.path.join(build, "ionbelt-field"), case, "--json", out,
                                *map(str, options)], capture_output=True, text=True)
-        if proc.returncode != 0:
+        if proc.returncode != 0 and not (unconverged and proc.returncode == 4):
             sys.exit(f"ionbelt-field {case} {options}: exit {proc.returncode}\n{proc.stderr}")
         with open(out) as f:
             return json.load(f)
@@ -113,6 +114,48 @@ def convergence(build):
             cells = " | ".join(f"{m[k]:.2f}" if k in m else "-" for k in ("E+", "E-", "J+", "J-"))
             print(f"| {name} | {label} | {r['mesh']['nodes']} | {cells} | {currents} | {change} |")
     print("\nField maxima in kV/m, current density maxima in nA/m2 (E-, J- the most negative).\n")
+
+
+def halving(build):
+    """Every mesh size halved, point by point: the relative change of ENOM, EENH and CURG at
+    each ground point whose value exceeds a tenth of that column's peak magnitude."""
+    print("### Mesh halving point by point\n")
+    keys = (("ENOM", "ENOM_kv_per_m"), ("EENH", "EENH_kv_per_m"), ("CURG", "CURG_na_per_m2"))
+    tables = []
+    print("| case | model | iterations default / halved | converged | points over 0.2 % "
+          "(ENOM / EENH / CURG) | largest change [%] (ENOM / EENH / CURG) |")
+    print("|---|---|---|---|---|---|")
+    for name, case in (("bipole", BIPOLE), ("monopole", MONOPOLE)):
+        for model in ("mean", "local"):
+            a = run_field(build, case, "--emission", model, unconverged=True)
+            b = run_field(build, case, "--emission", model, "--mesh-scale", 0.5,
+                          unconverged=True)
+            rows, over, worst = [], [], []
+            for label, key in keys:
+                va, vb = column(a, key), column(b, key)
+                peak = max(abs(v) for v in va)
+                change = [pct(y, x) if abs(x) > 0.1 * peak else None for x, y in zip(va, vb)]
+                rows.append(change)
+                big = [c for c in change if c is not None]
+                over.append(str(sum(abs(c) > 0.2 for c in big)))
+                worst.append(f"{max(abs(c) for c in big):.2f}")
+            its = f"{a['convergence']['iterations']} / {b['convergence']['iterations']}"
+            done = f"{'yes' if a['convergence']['converged'] else 'no'} / " \
+                   f"{'yes' if b['convergence']['converged'] else 'no'}"
+            print(f"| {name} | {model} | {its} | {done} | {' / '.join(over)} "
+                  f"| {' / '.join(worst)} |")
+            tables.append((name, model, [p["x_m"] for p in a["points"]], rows))
+    print("\nPoints at or below a tenth of the column's peak are not counted.\n")
+    for name in ("bipole", "monopole"):
+        mine = [t for t in tables if t[0] == name]
+        print(f"{name}: change on halving the mesh [%] (- at or below a tenth of the peak)\n")
+        print("| x [m] | " + " | ".join(f"{c} {t[1]}" for t in mine for c in ("ENOM", "EENH", "CURG"))
+              + " |")
+        print("|---|" + "---|" * (3 * len(mine)))
+        for i, x in enumerate(mine[0][2]):
+            cells = " | ".join("-" if r[i] is None else f"{r[i]:+.2f}" for t in mine for r in t[3])
+            print(f"| {x:.4g} | {cells} |")
+        print()
 
 
 def side_by_side(build):
@@ -226,7 +269,8 @@ def speed(build):
     print(f"\nMachine: {os.cpu_count()} processors.\n")
 
 
-STUDIES = {"below": below_onset, "convergence": convergence, "compare": side_by_side,
+STUDIES = {"below": below_onset, "convergence": convergence, "halving": halving,
+           "compare": side_by_side,
            "bipolar": bipolar, "speed": speed}
 
 
