@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Validation studies of ionbelt-field over case files: prints the Markdown tables of
-docs/field-validation.md (below onset, mesh and far-boundary convergence, the
-mesh halving point by point, the side-by-side comparison with the converged flux-line results, the bipolar checks
-and the time and memory of the example bipole).
+docs/field-validation.md (below onset, mesh and far-boundary convergence, mesh
+halving point by point, the side-by-side comparison with the converged flux-line
+results, the bipolar checks and the time and memory of the example bipole).
 
 Usage: tools/field-validation.py [--build build] [--only NAME ...]
 The coaxial table comes from build/tests/coaxial_study.
@@ -120,7 +120,7 @@ def halving(build):
     """Every mesh size halved, point by point: the relative change of ENOM, EENH and CURG at
     each ground point whose value exceeds a tenth of that column's peak magnitude."""
     print("### Mesh halving point by point\n")
-    keys = (("ENOM", "ENOM_kv_per_m"), ("EENH", "EENH_kv_per_m"), ("CURG", "CURG_na_per_m2"))
+    keys = ("ENOM_kv_per_m", "EENH_kv_per_m", "CURG_na_per_m2")
     tables = []
     print("| case | model | iterations default / halved | converged | points over 0.2 % "
           "(ENOM / EENH / CURG) | largest change [%] (ENOM / EENH / CURG) |")
@@ -131,7 +131,7 @@ def halving(build):
             b = run_field(build, case, "--emission", model, "--mesh-scale", 0.5,
                           unconverged=True)
             rows, over, worst = [], [], []
-            for label, key in keys:
+            for key in keys:
                 va, vb = column(a, key), column(b, key)
                 peak = max(abs(v) for v in va)
                 change = [pct(y, x) if abs(x) > 0.1 * peak else None for x, y in zip(va, vb)]
