@@ -22,9 +22,10 @@ constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/
 // Transport sweeps per iteration: 0, until they converge. (Three, with the
 // iteration carrying the densities on, also converge on the default mesh,
 // to ground values within the iteration's own error of these, in fewer
-// sweeps; kept to the converged sweeps while the node-by-node iteration's
-// failure to converge with every mesh size halved, which it shows with
-// either, is not understood.)
+// sweeps. The node-by-node iteration fails with every mesh size halved with
+// either: which nodes emit is not fixed by the surface fields, so its path
+// decides; see emission.h. Kept to the converged sweeps until that model
+// has a solver of its own.)
 constexpr int kSweeps = 0;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
