@@ -51,9 +51,17 @@ const char* emission_name(Emission model) {
 // it grows without that limit (the step is still at most a halving): a bundle
 // that another's space charge holds below onset must decay to no emission,
 // and at a ratio of 0.98 a power of 1 takes 700 iterations to get there.
+//
+// A steady step (the uniform models, whose iteration is accelerated as a
+// whole; see steady()) keeps the power at 1: the acceleration extrapolates
+// from the latest steps of one map, and a power that changes with the path
+// changes the map (a bundle held below onset then decays geometrically, which
+// the acceleration takes to its end at once).
 double Emitters::Step::factor(double ratio, double weight) {
   const int now = ratio > 1.0 ? 1 : -1;
-  if (now != side && side != 0) {
+  if (steady) {
+    power = 1.0;
+  } else if (now != side && side != 0) {
     power = std::max(0.02, 0.5 * power);
     same = 0;
   } else if (++same >= 5) {
@@ -76,6 +84,7 @@ Emitters::Emitters(const Mesh& mesh, const Fem& fem, const std::vector<int>& emi
       b.emits = emits[c];
       b.held_charge = held_charge[c];
       b.uniform = first;
+      b.step.steady = steady();
       bundles_.push_back(b);
     }
   }
@@ -281,6 +290,17 @@ double Emitters::update(const std::vector<double>& q, double weight) {
     }
   }
   return residual;
+}
+
+void Emitters::set_density(const std::vector<double>& density) {
+  for (Bundle& b : bundles_) {
+    b.uniform = 0.0;
+    for (std::size_t k = 0; k < b.nodes.size(); ++k) {
+      const auto i = static_cast<std::size_t>(b.nodes[k]);
+      density_[i] = std::max(0.0, density[i]);
+      b.uniform += density_[i] * b.length[k] / b.perimeter;
+    }
+  }
 }
 
 std::vector<double> Emitters::mean_density() const {

@@ -71,6 +71,11 @@ class Emitters {
   // emission by that relaxation, and steps they cannot follow oscillate).
   double update(const std::vector<double>& boundary_charge, double weight);
 
+  // Whether an update is one fixed map of the surface charges (the uniform
+  // models: an outer acceleration of the iteration may extrapolate from its
+  // latest steps). The local model's steps adapt to its path.
+  bool steady() const { return model_ != Emission::Local; }
+
   // The conductor whose residual was the largest at the latest update (-1: none).
   int worst() const { return worst_; }
 
@@ -78,6 +83,9 @@ class Emitters {
   std::vector<double> mean_density() const;
   // Per node, the emitted density (0 for nodes that do not emit) [1/m3].
   const std::vector<double>& density() const { return density_; }
+  // Sets every node's density [1/m3] (below 0 taken as 0), for an outer
+  // acceleration of the iteration; nodes of no emitting conductor ignored.
+  void set_density(const std::vector<double>& density);
 
  private:
   struct Step {  // the adaptive exponent of a multiplicative update
@@ -85,6 +93,7 @@ class Emitters {
     double most = 1.0;  // the largest power
     int side = 0;  // the ratio was above (1) or below (-1) 1
     int same = 0;  // iterations on that side
+    bool steady = false;  // the power held at 1 while above onset
     double factor(double ratio, double weight);
   };
   struct Ring {  // the nodes of one cylinder of a bundle, nodes[first, end)

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "field/anderson.h"
 #include "field/emission.h"
 #include "field/poisson.h"
 #include "field/renumber.h"
@@ -27,6 +28,15 @@ constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/
 // decides; see emission.h. Kept to the converged sweeps until that model
 // has a solver of its own.)
 constexpr int kSweeps = 0;
+// The outer acceleration of the uniform models' iteration (see anderson.h):
+// the steps it combines, and the residual it starts below (the first steps,
+// while the emission is still tens of percent from onset, are no guide to
+// the answer: started at the 20th iteration, the example bipole's emission
+// was extrapolated far off and never came back). On the example bipole it
+// takes the iterations from 136 to 71, to ground values within 5e-5 of the
+// plain iteration's.
+constexpr std::size_t kAndersonDepth = 10;
+constexpr double kAndersonFrom = 0.05;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
 std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double>& q, int count) {
@@ -205,7 +215,27 @@ Solution solve(const Problem& problem, const Settings& settings) {
   int since_best = 0;                                           // iterations since it
   const Species positive{+1, problem.mobility_pos};
   const Species negative{-1, problem.mobility_neg};
+  // The iterate of the outer acceleration: both densities and the emitted
+  // density per node, compared in units of the largest density, and the
+  // potential, which follows the densities linearly, mixed alike.
+  const bool accelerated = emitters.steady();
+  Anderson anderson(kAndersonDepth, 3 * N);
+  double accelerated_at = relaxation;  // the relaxation its steps were taken with
+  double accelerated_scale = 0.0;      // the density its steps are compared in [1/m3]
+  std::vector<double> before(accelerated ? 4 * N : 0), after(accelerated ? 4 * N : 0);
+  const auto pack = [&](std::vector<double>& v) {
+    const std::vector<double>& d = emitters.density();
+    for (std::size_t i = 0; i < N; ++i) {
+      v[i] = s.n_pos[i];
+      v[N + i] = s.n_neg[i];
+      v[2 * N + i] = d[i];
+      v[3 * N + i] = s.V[i];
+    }
+  };
   for (s.iterations = 1; any_emitter && s.iterations <= settings.max_iterations; ++s.iterations) {
+    if (accelerated) {
+      pack(before);
+    }
     field_of(mesh, fem, s.V, s.Ex, s.Ey);
     // The emitting conductors' nodes hold their emitted density.
     std::vector<double> inflow_pos, inflow_neg;
@@ -278,6 +308,30 @@ Solution solve(const Problem& problem, const Settings& settings) {
     }
     if (settings.progress) {
       settings.progress({s.iterations, s.residual});
+    }
+    // The next iterate from the latest steps (a smaller relaxation is
+    // another map: its steps start again).
+    if (accelerated && s.residual > settings.tolerance) {
+      if (relaxation != accelerated_at) {
+        anderson.restart();
+        accelerated_at = relaxation;
+        accelerated_scale = 0.0;
+      }
+      if (s.residual < kAndersonFrom || accelerated_scale > 0.0) {
+        if (accelerated_scale == 0.0) {
+          accelerated_scale = scale_n;
+        }
+        pack(after);
+        anderson.mix(before, after, accelerated_scale);
+        std::vector<double> emitted(N);
+        for (std::size_t i = 0; i < N; ++i) {
+          s.n_pos[i] = std::max(0.0, after[i]);
+          s.n_neg[i] = std::max(0.0, after[N + i]);
+          emitted[i] = after[2 * N + i];
+          s.V[i] = after[3 * N + i];
+        }
+        emitters.set_density(emitted);
+      }
     }
     if (s.residual <= settings.tolerance) {
       s.converged = true;
