@@ -52,15 +52,16 @@ const char* emission_name(Emission model) {
 // that another's space charge holds below onset must decay to no emission,
 // and at a ratio of 0.98 a power of 1 takes 700 iterations to get there.
 //
-// A steady step (the uniform models, whose iteration is accelerated as a
-// whole; see steady()) keeps the power at 1: the acceleration extrapolates
-// from the latest steps of one map, and a power that changes with the path
-// changes the map (a bundle held below onset then decays geometrically, which
-// the acceleration takes to its end at once).
+// A held step (the uniform models' once their iteration is accelerated as a
+// whole; see hold_steps()) keeps the power at 1 while above onset: the
+// acceleration extrapolates from the latest steps of one map, and a power
+// that changes with the path changes the map. Below onset it grows as above,
+// so that a bundle held there decays to no emission in tens of iterations.
 double Emitters::Step::factor(double ratio, double weight) {
   const int now = ratio > 1.0 ? 1 : -1;
-  if (steady) {
+  if (held && (now > 0 || side > 0)) {
     power = 1.0;
+    same = 0;
   } else if (now != side && side != 0) {
     power = std::max(0.02, 0.5 * power);
     same = 0;
@@ -84,7 +85,6 @@ Emitters::Emitters(const Mesh& mesh, const Fem& fem, const std::vector<int>& emi
       b.emits = emits[c];
       b.held_charge = held_charge[c];
       b.uniform = first;
-      b.step.steady = steady();
       bundles_.push_back(b);
     }
   }
@@ -290,6 +290,12 @@ double Emitters::update(const std::vector<double>& q, double weight) {
     }
   }
   return residual;
+}
+
+void Emitters::hold_steps() {
+  for (Bundle& b : bundles_) {
+    b.step.held = true;
+  }
 }
 
 void Emitters::set_density(const std::vector<double>& density) {

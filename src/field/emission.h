@@ -75,6 +75,9 @@ class Emitters {
   // models: an outer acceleration of the iteration may extrapolate from its
   // latest steps). The local model's steps adapt to its path.
   bool steady() const { return model_ != Emission::Local; }
+  // From now on, every step of a uniform model is one fixed map of the
+  // surface charges while above onset (its power held at 1).
+  void hold_steps();
 
   // The conductor whose residual was the largest at the latest update (-1: none).
   int worst() const { return worst_; }
@@ -91,9 +94,9 @@ class Emitters {
   struct Step {  // the adaptive exponent of a multiplicative update
     double power = 1.0;
     double most = 1.0;  // the largest power
-    int side = 0;  // the ratio was above (1) or below (-1) 1
-    int same = 0;  // iterations on that side
-    bool steady = false;  // the power held at 1 while above onset
+    int side = 0;       // the ratio was above (1) or below (-1) 1
+    int same = 0;       // iterations on that side
+    bool held = false;  // the power held at 1 while above onset
     double factor(double ratio, double weight);
   };
   struct Ring {  // the nodes of one cylinder of a bundle, nodes[first, end)
@@ -107,11 +110,11 @@ class Emitters {
     std::vector<double> length;  // boundary length of each node [m]
     // Per node, its neighbours on its cylinder's surface (positions in `nodes`).
     std::vector<std::size_t> before, after;
-    std::vector<Ring> rings;     // its cylinders, in the order of `nodes`
-    double perimeter = 0.0;      // [m]
-    double held_charge = 0.0;    // [C/m]
-    double uniform = 0.0;        // the density of the mean and max models [1/m3]
-    Step step;                   // the mean and max models' step
+    std::vector<Ring> rings;   // its cylinders, in the order of `nodes`
+    double perimeter = 0.0;    // [m]
+    double held_charge = 0.0;  // [C/m]
+    double uniform = 0.0;      // the density of the mean and max models [1/m3]
+    Step step;                 // the mean and max models' step
   };
   static std::vector<double> ratios(const Bundle& b, const std::vector<double>& q, double onset);
   Emission model_;

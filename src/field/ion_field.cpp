@@ -29,14 +29,17 @@ constexpr double kFirstEmission = 1e9;  // first guess of an emitted density [1/
 // has a solver of its own.)
 constexpr int kSweeps = 0;
 // The outer acceleration of the uniform models' iteration (see anderson.h):
-// the steps it combines, and the residual it starts below (the first steps,
-// while the emission is still tens of percent from onset, are no guide to
-// the answer: started at the 20th iteration, the example bipole's emission
-// was extrapolated far off and never came back). On the example bipole it
-// takes the iterations from 136 to 71, to ground values within 5e-5 of the
-// plain iteration's.
+// the steps it combines, and the residual it starts below, from which on the
+// emission's steps are held to one map (Emitters::hold_steps). Earlier, the
+// steps are no guide to the answer: started at the 20th iteration the example
+// bipole's emission was extrapolated far off and never came back; started
+// below 0.05, a bundle whose emission was still climbing by decades (two
+// poles 20 km apart, coarse mesh) was thrown back and then crawled at the
+// held power to the iteration limit. From 0.01: example bipole 136 -> 76
+// iterations, monopole 141 -> 64, those wide poles 234 -> 193, to ground
+// values within 5e-5 (bipole) of the plain iteration's.
 constexpr std::size_t kAndersonDepth = 10;
-constexpr double kAndersonFrom = 0.05;
+constexpr double kAndersonFrom = 0.01;
 
 // Sum of the boundary charges of every conductor's nodes [C/m].
 std::vector<double> conductor_charges(const Mesh& mesh, const std::vector<double>& q, int count) {
@@ -320,6 +323,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
       if (s.residual < kAndersonFrom || accelerated_scale > 0.0) {
         if (accelerated_scale == 0.0) {
           accelerated_scale = scale_n;
+          emitters.hold_steps();
         }
         pack(after);
         anderson.mix(before, after, accelerated_scale);
