@@ -57,7 +57,7 @@ struct Settings {
   double recombination = 2.2e-12;  // [m3/s]
   double tolerance = 1e-4;         // relative change of potential, densities and surface charge
   int max_iterations = 1000;
-  Emission emission = Emission::Local;  // where a bundle in corona emits (emission.h)
+  Emission emission = Emission::Mean;  // where a bundle in corona emits (emission.h)
   bool second_order = true;  // second-order upwind face densities (else first order)
   double relaxation = 0.15;  // of the ion densities between iterations (halved when the
                              // iteration stops improving)
@@ -107,7 +107,7 @@ struct Solution {
   // under a positive bundle), nominal and with space charge [V/m]; the
   // current density [A/m2] with that sign; the ion densities [1/m3].
   std::vector<double> ground_x, ground_enom, ground_eenh, ground_current, ground_npos, ground_nneg;
-  Emission model = Emission::Local;  // the emission model it was solved with
+  Emission model = Emission::Mean;  // the emission model it was solved with
   int iterations = 0;
   bool converged = false;
   double residual = 0.0;

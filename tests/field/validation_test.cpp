@@ -145,6 +145,7 @@ TEST(FieldValidation, TheExampleBipoleNodeByNodeIsNearTheFluxLineResults) {
   };
   Settings settings;
   settings.sizes.scale = 2.0;
+  settings.emission = Emission::Local;
   const Solution local = solve(case_problem(computed(example)), settings);
   EXPECT_TRUE(local.converged) << local.iterations << " iterations, residual " << local.residual;
   EXPECT_GT(largest(local.ground_eenh), 18.5e3);

@@ -47,9 +47,10 @@ int run(int argc, char** argv) {
       ->type_name("T");
   std::string emission;
   CLI::Option* emission_option = app.add_option("--emission", emission,
-                 "where a bundle in corona emits: local (every emitting surface point held at "
-                 "onset, the default), mean (one density, the mean surface field at onset) or "
-                 "max (one density, the largest surface field at onset)")
+                 "where a bundle in corona emits: mean (one density, the mean surface field at "
+                 "onset, the default), local (every emitting surface point held at onset; its "
+                 "ground profile depends on the mesh) or max (one density, the largest surface "
+                 "field at onset)")
       ->type_name("MODEL");
   std::string ground;
   app.add_option("--ground", ground,

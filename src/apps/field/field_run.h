@@ -25,7 +25,7 @@ struct FieldOptions {
   double mesh_scale = 1.0;         // 0.5 halves every mesh size
   double far_factor = 1.0;         // 2 doubles the far boundary's radius
   double tolerance = 1e-4;
-  Emission emission = Emission::Local;  // where a bundle in corona emits
+  Emission emission = Emission::Mean;  // where a bundle in corona emits
   // Every subconductor meshed as its own cylinder at the bundle voltage, and
   // the subconductor surface gradients reported (else each bundle is its
   // equivalent cylinder).

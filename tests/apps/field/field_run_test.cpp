@@ -132,10 +132,10 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   const std::string profile = csv.substr(0, csv.find("\n#") + 1);
   EXPECT_EQ(std::count(profile.begin(), profile.end(), '\n'), 10);
   EXPECT_EQ(csv.substr(profile.size(), csv.find('\n', profile.size()) - profile.size()),
-            "# emission local");
+            "# emission mean");
   EXPECT_NE(csv.find("\n# corona loss [W/m],POS,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\n# corona loss [W/m],total,"), std::string::npos) << csv;
-  EXPECT_NE(r.out.find("emission local"), std::string::npos);
+  EXPECT_NE(r.out.find("emission mean"), std::string::npos);
   EXPECT_NE(r.out.find("\ncorona loss 1"), std::string::npos) << r.out;  // about 11 W/m
   // No subconductor gradients of an equivalent cylinder, and the table says so.
   EXPECT_NE(r.out.find("\nsurface gradients: with --subconductors (an equivalent cylinder's "
@@ -145,7 +145,7 @@ TEST_F(FieldRun, PrintsTheProfileAndCurrentsAndWritesTheFiles) {
   EXPECT_EQ(csv.find("surface gradients"), std::string::npos) << csv;
   const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
   EXPECT_TRUE(doc["convergence"]["converged"].get<bool>());
-  EXPECT_EQ(doc["settings"]["emission"], "local");
+  EXPECT_EQ(doc["settings"]["emission"], "mean");
   EXPECT_FALSE(doc["settings"]["subconductors"].get<bool>());
   EXPECT_FALSE(doc["bundles"][0].contains("surface_gradients_kv_per_cm"));
   // The loss is each pole's voltage times its supply's current, and adds up.
@@ -204,6 +204,7 @@ TEST_F(FieldRun, ACaseWithNoBundleInCoronaWritesEveryOutput) {
 TEST_F(FieldRun, TheSubconductorsOptionReportsTheirSurfaceGradients) {
   FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
   o.subconductors = true;
+  o.emission = Emission::Local;  // every emitting subconductor node held at onset
   const RunResult r = run(o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nsurface gradients kV/cm                  nominal                   "
