@@ -44,8 +44,6 @@ void Anderson::mix(const std::vector<double>& x, std::vector<double>& g, double 
   for (std::size_t r = 0; r < m; ++r) trace += A[r * m + r];
   for (std::size_t r = 0; r < m; ++r) A[r * m + r] += 1e-10 * trace + 1e-300;
   // Gaussian elimination with partial pivoting.
-  std::vector<std::size_t> p(m);
-  for (std::size_t r = 0; r < m; ++r) p[r] = r;
   for (std::size_t k = 0; k < m; ++k) {
     std::size_t best = k;
     for (std::size_t r = k + 1; r < m; ++r)

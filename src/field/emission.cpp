@@ -303,7 +303,7 @@ void Emitters::set_density(const std::vector<double>& density) {
     b.uniform = 0.0;
     for (std::size_t k = 0; k < b.nodes.size(); ++k) {
       const auto i = static_cast<std::size_t>(b.nodes[k]);
-      density_[i] = std::max(0.0, density[i]);
+      density_[i] = std::max(0.5 * kQuenched * first_, density[i]);
       b.uniform += density_[i] * b.length[k] / b.perimeter;
     }
   }

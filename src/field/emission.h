@@ -71,9 +71,9 @@ class Emitters {
   // emission by that relaxation, and steps they cannot follow oscillate).
   double update(const std::vector<double>& boundary_charge, double weight);
 
-  // Whether an update is one fixed map of the surface charges (the uniform
-  // models: an outer acceleration of the iteration may extrapolate from its
-  // latest steps). The local model's steps adapt to its path.
+  // Whether the iteration may be accelerated as a whole: the uniform models,
+  // whose updates hold_steps() makes one fixed map of the surface charges
+  // while above onset. The local model's steps adapt to their path.
   bool steady() const { return model_ != Emission::Local; }
   // From now on, every step of a uniform model is one fixed map of the
   // surface charges while above onset (its power held at 1).
@@ -86,8 +86,11 @@ class Emitters {
   std::vector<double> mean_density() const;
   // Per node, the emitted density (0 for nodes that do not emit) [1/m3].
   const std::vector<double>& density() const { return density_; }
-  // Sets every node's density [1/m3] (below 0 taken as 0), for an outer
-  // acceleration of the iteration; nodes of no emitting conductor ignored.
+  // Sets every node's density [1/m3], for an outer acceleration of the
+  // iteration; nodes of no emitting conductor ignored. A density the
+  // acceleration takes to 0 or below is set to half the density below which
+  // a bundle under onset counts as quenched: a multiplicative step could
+  // never bring 0 back, should the bundle's field come above onset again.
   void set_density(const std::vector<double>& density);
 
  private:
