@@ -22,7 +22,19 @@ void Anderson::mix(const std::vector<double>& x, std::vector<double>& g, double 
     if (df_.size() > depth_) {
       df_.erase(df_.begin());
       dg_.erase(dg_.begin());
+      gram_.erase(gram_.begin());
+      for (std::vector<double>& row : gram_) {
+        row.erase(row.begin());
+      }
     }
+    const std::vector<double>& newest = df_.back();
+    std::vector<double> row(df_.size());
+    for (std::size_t c = 0; c < df_.size(); ++c) {
+      double s = 0.0;
+      for (std::size_t i = 0; i < active_; ++i) s += newest[i] * df_[c][i];
+      row[c] = s;
+    }
+    gram_.push_back(std::move(row));
   }
   f_ = f;
   g_ = g;
@@ -32,9 +44,7 @@ void Anderson::mix(const std::vector<double>& x, std::vector<double>& g, double 
   std::vector<double> A(m * m), b(m);
   for (std::size_t r = 0; r < m; ++r) {
     for (std::size_t c = 0; c <= r; ++c) {
-      double s = 0.0;
-      for (std::size_t i = 0; i < active_; ++i) s += df_[r][i] * df_[c][i];
-      A[r * m + c] = A[c * m + r] = s;
+      A[r * m + c] = A[c * m + r] = gram_[r][c];
     }
     double s = 0.0;
     for (std::size_t i = 0; i < active_; ++i) s += df_[r][i] * f[i];

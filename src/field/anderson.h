@@ -28,12 +28,16 @@ class Anderson {
     dg_.clear();
     f_.clear();
     g_.clear();
+    gram_.clear();
   }
 
  private:
   std::size_t depth_, active_;
   std::vector<double> f_, g_;                 // the latest step and image
   std::vector<std::vector<double>> df_, dg_;  // their differences, oldest first
+  // gram_[r][c] (c <= r): the product of df_[r] and df_[c], kept from one step
+  // to the next (only the newest difference's products are new).
+  std::vector<std::vector<double>> gram_;
 };
 
 }  // namespace ionbelt::field

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "field/alongside.h"
 #include "field/anderson.h"
 #include "field/emission.h"
 #include "field/poisson.h"
@@ -251,17 +252,24 @@ Solution solve(const Problem& problem, const Settings& settings) {
     last.inflow_neg = inflow_neg;
     last.n_pos = s.n_pos;
     last.n_neg = s.n_neg;
-    pos = carry_pos.solve(positive, s.Ex, s.Ey, settings.wind, inflow_pos, last.sink_pos, s.V,
-                          &s.n_pos, settings.second_order, true, kSweeps);
     // The negative ions recombine with the positive ions just transported
     // (with the relaxed densities of the iteration before instead, the two
     // species could be swept at once, but the iteration then oscillates on
-    // coarse meshes).
+    // coarse meshes): all of their solve but the recombination is prepared
+    // on a second thread meanwhile.
+    {
+      Alongside prepare_neg([&] {
+        carry_neg.prepare(negative, s.Ex, s.Ey, settings.wind, inflow_neg, s.V, &s.n_neg,
+                          settings.second_order);
+      });
+      pos = carry_pos.solve(positive, s.Ex, s.Ey, settings.wind, inflow_pos, last.sink_pos, s.V,
+                            &s.n_pos, settings.second_order, true, kSweeps);
+      prepare_neg.wait();
+    }
     for (std::size_t i = 0; i < N; ++i) {
       last.sink_neg[i] = settings.recombination * pos.n[i];
     }
-    neg = carry_neg.solve(negative, s.Ex, s.Ey, settings.wind, inflow_neg, last.sink_neg, s.V,
-                          &s.n_neg, settings.second_order, true, kSweeps);
+    neg = carry_neg.finish(last.sink_neg, true, kSweeps);
     // The densities move part of the way to the transported ones: the space
     // charge acts back on the field that carries it, and full steps overshoot.
     const double scale_n = std::max({largest_abs(pos.n), largest_abs(neg.n), 1.0});

@@ -239,7 +239,10 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     // lays some flat along the ground of a domain a few kilometres wide: its
     // random factor times the smallest size over the domain's size nears the
     // machine's precision), MeshAdapt, slower but sound there.
-    std::map<std::size_t, int> index;  // gmsh's node tag -> node
+    // gmsh's node tag -> node; -1: a node of the triangles not yet numbered,
+    // kNone: no node of the triangles.
+    constexpr int kNone = -2;
+    std::vector<int> index;
     const int attempts[] = {6, 1};
     for (const int algorithm : attempts) {
       gmsh::option::setNumber("Mesh.Algorithm", algorithm);
@@ -257,19 +260,26 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       // Nodes of the triangles (the circle centres are geometry points only),
       // numbered from 0 in gmsh's order.
       mesh = Mesh{};
-      index.clear();
       std::vector<std::size_t> tags;
       std::vector<double> coords, parametric;
       gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
       std::vector<std::size_t> elements, nodes;
       gmsh::model::mesh::getElementsByType(2, elements, nodes);
+      std::size_t top = 0;
+      for (const std::size_t tag : tags) {
+        top = std::max(top, tag);
+      }
+      for (const std::size_t tag : nodes) {
+        top = std::max(top, tag);
+      }
+      index.assign(top + 1, kNone);
       for (const std::size_t tag : nodes) {
         index[tag] = -1;
       }
       for (std::size_t i = 0; i < tags.size(); ++i) {
-        const auto used = index.find(tags[i]);
-        if (used != index.end() && used->second < 0) {
-          used->second = static_cast<int>(mesh.x.size());
+        int& used = index[tags[i]];
+        if (used == -1) {
+          used = static_cast<int>(mesh.x.size());
           mesh.x.push_back(coords[3 * i]);
           mesh.y.push_back(coords[3 * i + 1]);
         }
@@ -297,6 +307,9 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       for (std::size_t e = 0; e < edge_tags.size(); ++e) {
         const int a = index[edge_nodes[2 * e]];
         const int b = index[edge_nodes[2 * e + 1]];
+        if (a < 0 || b < 0) {
+          throw std::string("a node of the boundary lies in no triangle");
+        }
         mesh.edges.push_back({a, b});
         mesh.edge_boundary.push_back(mark);
         for (int n : {a, b}) {

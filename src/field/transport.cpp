@@ -32,8 +32,7 @@ Transporter::Transporter(const Mesh& mesh, const Fem& fem, int conductors)
   other_.resize(static_cast<std::size_t>(first_[N]));
   face_.resize(static_cast<std::size_t>(first_[N]));
   std::vector<int> fill(first_.begin(), first_.end() - 1);
-  mx_.resize(fem.faces.size());
-  my_.resize(fem.faces.size());
+  reach_.resize(fem.faces.size());
   for (std::size_t f = 0; f < fem.faces.size(); ++f) {
     const DualFace& face = fem.faces[f];
     const auto a = static_cast<std::size_t>(fill[static_cast<std::size_t>(face.from)]++);
@@ -47,8 +46,10 @@ Transporter::Transporter(const Mesh& mesh, const Fem& fem, int conductors)
     const auto& v = mesh.triangles[static_cast<std::size_t>(face.triangle)];
     const double cx = (mesh.x[v[0]] + mesh.x[v[1]] + mesh.x[v[2]]) / 3.0;
     const double cy = (mesh.y[v[0]] + mesh.y[v[1]] + mesh.y[v[2]]) / 3.0;
-    mx_[f] = 0.25 * (mesh.x[face.from] + mesh.x[face.to]) + 0.5 * cx;
-    my_[f] = 0.25 * (mesh.y[face.from] + mesh.y[face.to]) + 0.5 * cy;
+    const double mx = 0.25 * (mesh.x[face.from] + mesh.x[face.to]) + 0.5 * cx;
+    const double my = 0.25 * (mesh.y[face.from] + mesh.y[face.to]) + 0.5 * cy;
+    reach_[f] = {mx - mesh.x[face.from], my - mesh.y[face.from], mx - mesh.x[face.to],
+                 my - mesh.y[face.to]};
   }
   weight_.assign(N, 0.0);
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -58,11 +59,10 @@ Transporter::Transporter(const Mesh& mesh, const Fem& fem, int conductors)
   }
 }
 
-Transport Transporter::solve(const Species& species, const std::vector<double>& Ex,
-                             const std::vector<double>& Ey, double wind,
-                             const std::vector<double>& inflow, const std::vector<double>& sink,
-                             const std::vector<double>& V, const std::vector<double>* start,
-                             bool second_order, bool hold_back, int max_sweeps) {
+void Transporter::prepare(const Species& species, const std::vector<double>& Ex,
+                          const std::vector<double>& Ey, double wind,
+                          const std::vector<double>& inflow, const std::vector<double>& V,
+                          const std::vector<double>* start, bool second_order) {
   const Mesh& mesh = mesh_;
   const Fem& fem = fem_;
   const std::size_t N = mesh.size();
@@ -106,13 +106,15 @@ Transport Transporter::solve(const Species& species, const std::vector<double>& 
     }
     for (std::size_t f = 0; f < fem.faces.size(); ++f) {
       const DualFace& face = fem.faces[f];
-      const auto up = static_cast<std::size_t>(flux[f] > 0.0 ? face.from : face.to);
-      const auto down = static_cast<std::size_t>(flux[f] > 0.0 ? face.to : face.from);
+      const bool forward = flux[f] > 0.0;
+      const auto up = static_cast<std::size_t>(forward ? face.from : face.to);
+      const auto down = static_cast<std::size_t>(forward ? face.to : face.from);
       if (flux[f] == 0.0 || n0[up] <= 0.0) {
         continue;
       }
+      const std::array<double, 4>& r = reach_[f];
       const double rise =
-          (gx[up] * (mx_[f] - mesh.x[up]) + gy[up] * (my_[f] - mesh.y[up])) / weight_[up];
+          (gx[up] * (forward ? r[0] : r[2]) + gy[up] * (forward ? r[1] : r[3])) / weight_[up];
       const double step = n0[down] - n0[up];
       const double kept = rise * step <= 0.0 ? 0.0 : (std::fabs(rise) < std::fabs(step) ? rise : step);
       flux[f] *= std::min(2.0, 1.0 + kept / n0[up]);
@@ -142,80 +144,124 @@ Transport Transporter::solve(const Species& species, const std::vector<double>& 
       return key_[static_cast<std::size_t>(a)] > key_[static_cast<std::size_t>(b)];
     });
     sign_ = species.sign;
+    position_.resize(N);
+    for (std::size_t p = 0; p < N; ++p) {
+      position_[static_cast<std::size_t>(order_[p])] = static_cast<int>(p);
+    }
+    // The faces of each node laid out in sweep order, so that packing the
+    // rows below reads them in sequence.
+    sweep_first_.resize(N + 1);
+    sweep_face_.resize(other_.size());
+    sweep_other_.resize(other_.size());
+    sweep_sign_.resize(other_.size());
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < N; ++p) {
+      const auto i = static_cast<std::size_t>(order_[p]);
+      sweep_first_[p] = static_cast<int>(at);
+      for (int k = first_[i]; k < first_[i + 1]; ++k, ++at) {
+        const int f = face_[static_cast<std::size_t>(k)];
+        sweep_face_[at] = f >= 0 ? f : ~f;
+        sweep_sign_[at] = f >= 0 ? 1.0 : -1.0;
+        sweep_other_[at] = position_[static_cast<std::size_t>(other_[static_cast<std::size_t>(k)])];
+      }
+    }
+    sweep_first_[N] = static_cast<int>(at);
   }
   ++calls_;
-  position_.resize(N);
-  for (std::size_t p = 0; p < N; ++p) {
-    position_[static_cast<std::size_t>(order_[p])] = static_cast<int>(p);
-  }
 
-  Transport r;
-  r.n = start != nullptr ? *start : std::vector<double>(N, 0.0);
-  double largest = 0.0;
+  inflow_ = &inflow;
+  start_ = start != nullptr ? *start : std::vector<double>(N, 0.0);
+  largest_ = 0.0;
   for (std::size_t i = 0; i < N; ++i) {
     if (!std::isnan(inflow[i])) {
-      r.n[i] = inflow[i];
-      largest = std::max(largest, inflow[i]);
+      start_[i] = inflow[i];
+      largest_ = std::max(largest_, inflow[i]);
     }
   }
-
   // No ions anywhere and none coming in (a monopole's other species): none
   // anywhere after the sweeps either.
-  if (largest == 0.0 && std::all_of(r.n.begin(), r.n.end(), [](double v) { return v == 0.0; })) {
-    r.boundary_out.assign(N, 0.0);
-    r.emitted.assign(static_cast<std::size_t>(conductors_), 0.0);
-    r.sweeps = 0;
-    return r;
+  empty_ = largest_ == 0.0 &&
+           std::all_of(start_.begin(), start_.end(), [](double v) { return v == 0.0; });
+  if (empty_) {
+    return;
   }
 
   // The rows of the free cells in sweep order, packed: per row its node, the
   // upwind cells it takes in from (by their place in the order) with their
-  // flux coefficients, its outflow coefficient (with what is held back) and
-  // the held-back inflow. A cell's outflow is the sum of its faces' outward
-  // fluxes, the boundary's and its recombination.
+  // flux coefficients, the sum of those and its outflow coefficient through
+  // its faces and the boundary.
+  // (Written without branches on the faces' directions, which follow no
+  // pattern: a face's terms are stored in any case and kept by advancing
+  // past them when it brings ions in; adding 0 leaves a sum unchanged.)
   rows_.clear();
   row_.clear();
-  source_.clear();
-  coef_.clear();
   diagonal_.clear();
-  constant_.clear();
+  taken_in_.clear();
+  source_.resize(sweep_face_.size());
+  coef_.resize(sweep_face_.size());
+  std::size_t taken = 0;
   for (std::size_t p = 0; p < N; ++p) {
     const auto i = static_cast<std::size_t>(order_[p]);
     if (!std::isnan(inflow[i])) {
       continue;
     }
     rows_.push_back(static_cast<int>(p));
-    row_.push_back(static_cast<int>(source_.size()));
+    row_.push_back(static_cast<int>(taken));
     double out = 0.0, inflow_coef = 0.0;
-    for (int k = first_[i]; k < first_[i + 1]; ++k) {
-      const int f = face_[static_cast<std::size_t>(k)];
-      const double F = f >= 0 ? flux[static_cast<std::size_t>(f)] : -flux[static_cast<std::size_t>(~f)];
-      if (F > 0.0) {
-        out += F;
-      } else if (F < 0.0) {
-        source_.push_back(position_[static_cast<std::size_t>(other_[static_cast<std::size_t>(k)])]);
-        coef_.push_back(-F);
-        inflow_coef += -F;
-      }
+    for (int k = sweep_first_[p]; k < sweep_first_[p + 1]; ++k) {
+      const auto a = static_cast<std::size_t>(k);
+      const double F = sweep_sign_[a] * flux[static_cast<std::size_t>(sweep_face_[a])];
+      out += F > 0.0 ? F : 0.0;
+      const bool in = F < 0.0;
+      source_[taken] = sweep_other_[a];
+      coef_[taken] = -F;
+      inflow_coef += in ? -F : 0.0;
+      taken += in ? 1 : 0;
     }
-    const double diagonal = out + boundary_flux[i] + sink[i] * fem.cell[i];
-    // Where the cell takes in far more flux per density than it passes on
-    // (the ions converge on an opposite space charge), the sweeps have no
-    // bounded solution to go to: the excess is held back against the density
-    // the cell starts from, a step in pseudo-time that vanishes once the outer
-    // iteration stands still. A flow that merely converges on a collecting
-    // conductor takes in a little more than it passes on, and is left alone.
-    const double held = hold_back ? std::max(0.0, inflow_coef - kAccumulation * diagonal) : 0.0;
-    diagonal_.push_back(diagonal + held);
-    constant_.push_back(held * r.n[i]);
+    diagonal_.push_back(out + boundary_flux[i]);
+    taken_in_.push_back(inflow_coef);
   }
-  row_.push_back(static_cast<int>(source_.size()));
+  row_.push_back(static_cast<int>(taken));
+}
+
+Transport Transporter::finish(const std::vector<double>& sink, bool hold_back, int max_sweeps) {
+  const Mesh& mesh = mesh_;
+  const Fem& fem = fem_;
+  const std::size_t N = mesh.size();
+  const std::vector<double>& inflow = *inflow_;
+  const std::vector<double>& flux = flux_;
+  const std::vector<double>& boundary_flux = boundary_flux_;
+  Transport r;
+  r.n = std::move(start_);
+  if (empty_) {
+    r.boundary_out.assign(N, 0.0);
+    r.emitted.assign(static_cast<std::size_t>(conductors_), 0.0);
+    r.sweeps = 0;
+    return r;
+  }
+
+  // Each row's outflow coefficient gains its recombination. Where the cell
+  // takes in far more flux per density than it passes on (the ions converge
+  // on an opposite space charge), the sweeps have no bounded solution to go
+  // to: the excess is held back against the density the cell starts from, a
+  // step in pseudo-time that vanishes once the outer iteration stands still.
+  // A flow that merely converges on a collecting conductor takes in a little
+  // more than it passes on, and is left alone.
+  constant_.resize(rows_.size());
+  for (std::size_t j = 0; j < rows_.size(); ++j) {
+    const auto i = static_cast<std::size_t>(order_[static_cast<std::size_t>(rows_[j])]);
+    const double diagonal = diagonal_[j] + sink[i] * fem.cell[i];
+    const double held = hold_back ? std::max(0.0, taken_in_[j] - kAccumulation * diagonal) : 0.0;
+    diagonal_[j] = diagonal + held;
+    constant_[j] = held * r.n[i];
+  }
 
   std::vector<double>& n = n_;
   n.resize(N);
   for (std::size_t p = 0; p < N; ++p) {
     n[p] = r.n[static_cast<std::size_t>(order_[p])];
   }
+  const double largest = largest_;
   const int most = max_sweeps > 0 ? max_sweeps : kMostSweeps;
   for (r.sweeps = 1; r.sweeps <= most; ++r.sweeps) {
     double change = 0.0;
@@ -266,6 +312,15 @@ Transport Transporter::solve(const Species& species, const std::vector<double>& 
     }
   }
   return r;
+}
+
+Transport Transporter::solve(const Species& species, const std::vector<double>& Ex,
+                             const std::vector<double>& Ey, double wind,
+                             const std::vector<double>& inflow, const std::vector<double>& sink,
+                             const std::vector<double>& V, const std::vector<double>* start,
+                             bool second_order, bool hold_back, int max_sweeps) {
+  prepare(species, Ex, Ey, wind, inflow, V, start, second_order);
+  return finish(sink, hold_back, max_sweeps);
 }
 
 Transport transport(const Mesh& mesh, const Fem& fem, const Species& species,

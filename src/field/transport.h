@@ -16,6 +16,7 @@
 // Densities in ions/m3, fluxes in ions/(m s).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "field/fem.h"
@@ -60,18 +61,42 @@ class Transporter {
                   const std::vector<double>* start = nullptr, bool second_order = false,
                   bool hold_back = true, int max_sweeps = 0);
 
+  // The same in two steps: `prepare` does all that does not depend on the
+  // sink (the face fluxes, the sweep order, the rows), `finish` the rest.
+  // `finish` reads `inflow` again: it must outlive `finish` unchanged. Two
+  // transporters may prepare at the same time on two threads.
+  void prepare(const Species& species, const std::vector<double>& Ex,
+               const std::vector<double>& Ey, double wind, const std::vector<double>& inflow,
+               const std::vector<double>& V, const std::vector<double>* start = nullptr,
+               bool second_order = false);
+  Transport finish(const std::vector<double>& sink, bool hold_back = true, int max_sweeps = 0);
+
  private:
   const Mesh& mesh_;
   const Fem& fem_;
   int conductors_;
   std::vector<int> first_, other_, face_;  // per node its faces (CSR): the other node, the face
-  std::vector<double> mx_, my_;            // per face its midpoint [m]
+  // Per face its midpoint less the position of the node it points away from
+  // and of the node it points to: x, y, x, y [m].
+  std::vector<std::array<double, 4>> reach_;
   std::vector<double> weight_;             // per node the area of its triangles [m2]
   std::vector<int> order_;                 // sweep order of the latest sort
+  // Per node in sweep order its faces (CSR, from first_ in the same order):
+  // the face, its orientation seen from the node (+1 pointing away, -1
+  // towards it) and the other node's place in the order.
+  std::vector<int> sweep_first_, sweep_face_, sweep_other_;
+  std::vector<double> sweep_sign_;
   int sign_ = 0;                           // the species it was sorted for
   int calls_ = 0;
+  // The prepared solve: its inflow, the density it starts from (with the
+  // inflow), the largest inflow, and whether it has no ions at all.
+  const std::vector<double>* inflow_ = nullptr;
+  std::vector<double> start_;
+  double largest_ = 0.0;
+  bool empty_ = false;
   // Work arrays.
-  std::vector<double> flux_, gx_, gy_, boundary_flux_, n_, coef_, diagonal_, constant_, key_;
+  std::vector<double> flux_, gx_, gy_, boundary_flux_, n_, coef_, diagonal_, constant_, key_,
+      taken_in_;
   std::vector<int> position_, source_, row_, rows_;
 };
 

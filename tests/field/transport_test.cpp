@@ -8,7 +8,9 @@
 // first-order ones; recombination at a fixed rate k makes the flux decay as
 // exp(-k (r^2 - a^2) / (2 mu C)), and the recombined integral closes the
 // balance; ions held on a boundary against the field are not counted as
-// leaving; a wind without field carries the inflow density through unchanged.
+// leaving; a wind without field carries the inflow density through unchanged;
+// a solve prepared on a second thread while another transporter solves, and
+// finished with its sink afterwards, gives the one-call solve's numbers.
 // Densities in 1/m3, fluxes per metre of length in 1/(m s).
 #include "field/transport.h"
 
@@ -19,6 +21,7 @@
 #include <limits>
 #include <vector>
 
+#include "field/alongside.h"
 #include "field/fem.h"
 #include "field/mesh.h"
 #include "field/poisson.h"
@@ -337,6 +340,50 @@ TEST_F(CoaxialTransport, WindWithoutFieldCarriesTheInflowDensityUnchanged) {
     }
     EXPECT_NEAR(out / (kN0 * std::fabs(w) * 2.0 * (R + a)), 1.0, 1e-3);
     EXPECT_LE(t.sweeps, 30);
+  }
+}
+
+TEST_F(CoaxialTransport, ASolvePreparedOnAnotherThreadIsTheOneCallSolve) {
+  // Both polarities of ion against a space charge, with recombination and
+  // second-order faces started from an earlier density, twice in a row (the
+  // second call keeps the first call's sweep order): the negative species is
+  // prepared on a second thread while the positive one is solved, and
+  // finished with a sink taken from the positive result, as the coupled
+  // iteration does; each must be the one-call solve exactly.
+  const Mesh& m = *mesh_;
+  const Field pos_field = field(100e3, 2e-6), neg_field = field(-100e3, -2e-6);
+  const std::vector<double> inflow = inflow_on(kWire);
+  const std::vector<double> start(m.size(), 0.5 * kN0);
+  Transporter pos(m, *fem_, 1), neg(m, *fem_, 1), pos_one(m, *fem_, 1), neg_one(m, *fem_, 1);
+  for (int call = 0; call < 2; ++call) {
+    SCOPED_TRACE(call);
+    const Species positive{+1, kMobility}, negative{-1, 1.2 * kMobility};
+    const std::vector<double> sink_pos(m.size(), 40.0);  // [1/s]
+    Transport p;
+    {
+      Alongside prepared([&] {
+        neg.prepare(negative, neg_field.Ex, neg_field.Ey, 0.0, inflow, neg_field.V, &start, true);
+      });
+      p = pos.solve(positive, pos_field.Ex, pos_field.Ey, 0.0, inflow, sink_pos, pos_field.V,
+                    &start, true);
+      prepared.wait();
+    }
+    std::vector<double> sink_neg(m.size());
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      sink_neg[i] = 1e-12 * p.n[i];
+    }
+    const Transport n = neg.finish(sink_neg);
+    const Transport p_one = pos_one.solve(positive, pos_field.Ex, pos_field.Ey, 0.0, inflow,
+                                          sink_pos, pos_field.V, &start, true);
+    const Transport n_one = neg_one.solve(negative, neg_field.Ex, neg_field.Ey, 0.0, inflow,
+                                          sink_neg, neg_field.V, &start, true);
+    EXPECT_EQ(p.n, p_one.n);
+    EXPECT_EQ(n.n, n_one.n);
+    EXPECT_EQ(n.boundary_out, n_one.boundary_out);
+    EXPECT_EQ(n.emitted, n_one.emitted);
+    EXPECT_EQ(n.recombined, n_one.recombined);
+    EXPECT_EQ(n.sweeps, n_one.sweeps);
+    EXPECT_GT(n.recombined, 0.0);
   }
 }
 
