@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -146,7 +145,6 @@ double largest_abs(const std::vector<double>& v) {
 Solution solve(const Problem& problem, const Settings& settings) {
   Solution s;
   s.mesh = make_mesh(problem.domain, settings.sizes);
-  s.fem = make_fem(s.mesh);
   const std::size_t N = s.mesh.size();
   const int C = static_cast<int>(problem.conductors.size());
   const double e = kElementaryCharge;
@@ -167,21 +165,22 @@ Solution solve(const Problem& problem, const Settings& settings) {
     return fixed;
   };
   const std::vector<double> no_charge(N, 0.0);
-  auto poisson_ptr = std::make_unique<Poisson>(s.mesh, s.fem, problem.eps0, fixed_of(s.mesh), open_far);
-  s.V0 = poisson_ptr->solve(no_charge);
-  // The nodes numbered by the magnitude of the nominal potential, highest
-  // first: near the order in which the transport sweeps them (the ions of a
-  // conductor run from it towards 0 V), so that its sweeps read memory
-  // nearly in sequence; a problem and its mirror with every voltage reversed
-  // are numbered alike.
-  std::vector<double> magnitude(N);
-  for (std::size_t i = 0; i < N; ++i) {
-    magnitude[i] = std::fabs(s.V0[i]);
+  // The nodes numbered by the magnitude of the nominal potential (an
+  // estimate of it), highest first: near the order in which the transport
+  // sweeps them (the ions of a conductor run from it towards 0 V), so that
+  // its sweeps read memory nearly in sequence; a problem and its mirror with
+  // every voltage reversed are numbered alike.
+  std::vector<double> volts;
+  for (const Conductor& k : problem.conductors) {
+    volts.push_back(k.volts);
+  }
+  std::vector<double> magnitude = potential_estimate(s.mesh, problem.domain, volts);
+  for (double& v : magnitude) {
+    v = std::fabs(v);
   }
   s.mesh = renumbered(s.mesh, magnitude);
   s.fem = make_fem(s.mesh);
-  poisson_ptr = std::make_unique<Poisson>(s.mesh, s.fem, problem.eps0, fixed_of(s.mesh), open_far);
-  const Poisson& poisson = *poisson_ptr;
+  const Poisson poisson(s.mesh, s.fem, problem.eps0, fixed_of(s.mesh), open_far);
   s.V0 = poisson.solve(no_charge);
   const Mesh& mesh = s.mesh;
   const Fem& fem = s.fem;

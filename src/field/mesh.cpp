@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -145,7 +144,6 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
     std::map<int, int> curve_boundary;  // curve tag -> Boundary or conductor index
     std::map<int, int> curve_cylinder;  // curve tag -> cylinder, for the conductors' curves
     std::vector<int> outer;             // the outer loop
-    std::vector<int> conductor_curves;
     std::vector<std::vector<int>> holes;
     for (std::size_t i = 0; i < domain.cylinders.size(); ++i) {
       const Cylinder& c = domain.cylinders[i];
@@ -154,7 +152,6 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       for (int arc : arcs) {
         curve_boundary[arc] = c.conductor >= 0 ? c.conductor : static_cast<int>(i);
         curve_cylinder[arc] = static_cast<int>(i);
-        conductor_curves.push_back(arc);
       }
       holes.push_back(arcs);
     }
@@ -200,38 +197,48 @@ Mesh make_mesh(const Domain& domain, const MeshSizes& sizes) {
       throw error;
     }
 
-    // Size: grows with the distance from the conductors, fine along the
-    // ground row (the points carry their own sizes), at most the far size
-    // out to far_size / far_growth from the origin and a fixed fraction of the
+    // Size, a function of the position that the generator calls: from each
+    // cylinder's own surface size growing with the distance from its surface
+    // (so that a thin earth wire's fine elements do not spread over the
+    // bundles), fine along the ground row, at most the far size out to
+    // far_size / far_growth from the origin and a fixed fraction of the
     // distance beyond, where the field and the densities barely change.
-    const int distance = gmsh::model::mesh::field::add("Distance");
-    gmsh::model::mesh::field::setNumbers(
-        distance, "CurvesList",
-        std::vector<double>(conductor_curves.begin(), conductor_curves.end()));
-    gmsh::model::mesh::field::setNumber(distance, "NumPointsPerCurve", 200);
-    double smallest = far;
+    struct Near {
+      double x, y, radius, size;
+    };
+    std::vector<Near> near;
     for (const Cylinder& c : domain.cylinders) {
-      smallest = std::min(smallest, 2.0 * kPi * c.radius / sizes.segments * sizes.scale);
+      near.push_back({c.x, c.y, c.radius,
+                      std::min(far, 2.0 * kPi * c.radius / sizes.segments * sizes.scale)});
     }
-    std::ostringstream expression;
-    expression.precision(17);
     // (A coaxial domain keeps the far size out to its outer cylinder.)
     const double far_growth = domain.coaxial ? 0.0 : sizes.far_growth * sizes.scale;
-    expression << "Min(Max(" << far << ", " << far_growth << " * Sqrt(x^2 + y^2)), " << smallest
-               << " + " << sizes.growth * sizes.scale << " * F" << distance;
-    if (!domain.coaxial && !domain.ground_x.empty()) {
-      // Along the ground row (1 m beyond its ends, 1 m up) the ground size,
-      // growing by ground_growth per metre from there.
-      const auto [lo, hi] = std::minmax_element(domain.ground_x.begin(), domain.ground_x.end());
-      const double ground = sizes.ground_size * sizes.scale;
-      expression << ", " << ground << " + " << sizes.ground_growth * sizes.scale
-                 << " * Sqrt(Max(Max(0, " << *lo - 1.0 << " - x), x - " << *hi + 1.0
-                 << ")^2 + Max(0, y - 1)^2)";
+    const double growth = sizes.growth * sizes.scale;
+    const bool row = !domain.coaxial && !domain.ground_x.empty();
+    double lo = 0.0, hi = 0.0;
+    if (row) {
+      const auto [first, last] = std::minmax_element(domain.ground_x.begin(), domain.ground_x.end());
+      lo = *first - 1.0;
+      hi = *last + 1.0;
     }
-    expression << ")";
-    const int background = gmsh::model::mesh::field::add("MathEval");
-    gmsh::model::mesh::field::setString(background, "F", expression.str());
-    gmsh::model::mesh::field::setAsBackgroundMesh(background);
+    const double ground = sizes.ground_size * sizes.scale;
+    const double ground_growth = sizes.ground_growth * sizes.scale;
+    gmsh::model::mesh::setSizeCallback(
+        [=](int, int, double x, double y, double) {
+          double size = std::max(far, far_growth * std::hypot(x, y));
+          for (const Near& c : near) {
+            const double distance = std::max(0.0, std::hypot(x - c.x, y - c.y) - c.radius);
+            size = std::min(size, c.size + growth * distance);
+          }
+          if (row) {
+            // Along the ground row (1 m beyond its ends, 1 m up) the ground
+            // size, growing by ground_growth per metre from there.
+            const double along = std::max({0.0, lo - x, x - hi});
+            const double up = std::max(0.0, y - 1.0);
+            size = std::min(size, ground + ground_growth * std::hypot(along, up));
+          }
+          return size;
+        });
     gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);

@@ -39,10 +39,10 @@ struct MeshSizes {
   int segments = 128;           // elements around a conductor
   double growth = 0.06;         // size increase per metre of distance
   double far_size = 3.0;        // [m]
-  double ground_size = 0.0625;  // [m]
+  double ground_size = 0.125;   // [m]
   double scale = 1.0;
   double ground_growth = 0.1;
-  double far_growth = 0.02;
+  double far_growth = 0.04;
   // Receives each message of the mesh generator ("Info: ...", "Warning:
   // ...") when given; the generator itself never writes to the terminal,
   // never asks a question and never reads standard input.

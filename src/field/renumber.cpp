@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 namespace ionbelt::field {
@@ -52,6 +53,27 @@ Mesh renumbered(const Mesh& mesh, const std::vector<double>& key) {
   }
   m.edge_boundary = mesh.edge_boundary;
   return m;
+}
+
+std::vector<double> potential_estimate(const Mesh& mesh, const Domain& domain,
+                                       const std::vector<double>& volts) {
+  std::vector<double> V(mesh.size(), 0.0);
+  for (std::size_t k = 0; k < domain.cylinders.size(); ++k) {
+    const Cylinder& c = domain.cylinders[k];
+    const double v = volts[static_cast<std::size_t>(c.conductor >= 0 ? c.conductor : static_cast<int>(k))];
+    for (std::size_t i = 0; i < mesh.size(); ++i) {
+      const double dx = mesh.x[i] - c.x;
+      const double direct = dx * dx + (mesh.y[i] - c.y) * (mesh.y[i] - c.y);
+      if (domain.coaxial) {
+        V[i] += v * std::log(domain.far_radius / std::sqrt(direct)) /
+                std::log(domain.far_radius / c.radius);
+      } else if (c.y > c.radius) {
+        const double image = dx * dx + (mesh.y[i] + c.y) * (mesh.y[i] + c.y);
+        V[i] += v * 0.5 * std::log(image / direct) / std::log(2.0 * c.y / c.radius);
+      }
+    }
+  }
+  return V;
 }
 
 }  // namespace ionbelt::field

@@ -15,4 +15,12 @@ namespace ionbelt::field {
 // their old order).
 Mesh renumbered(const Mesh& mesh, const std::vector<double>& key);
 
+// An estimate of the nominal potential of every node [V], close enough to
+// number the nodes by without solving for it: each cylinder a line charge
+// (with its image in the ground y = 0) that alone would hold it at its
+// conductor's voltage `volts`; in a coaxial domain the logarithmic potential
+// between the cylinder and the far radius.
+std::vector<double> potential_estimate(const Mesh& mesh, const Domain& domain,
+                                       const std::vector<double>& volts);
+
 }  // namespace ionbelt::field
