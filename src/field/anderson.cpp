@@ -22,10 +22,17 @@ void Anderson::mix(const std::vector<double>& x, std::vector<double>& g, double 
     if (df_.size() > depth_) {
       df_.erase(df_.begin());
       dg_.erase(dg_.begin());
-      gram_.erase(gram_.begin());
-      for (std::vector<double>& row : gram_) {
-        row.erase(row.begin());
+      if (!gram_.empty()) {
+        gram_.erase(gram_.begin());
+        for (std::vector<double>& row : gram_) {
+          row.erase(row.begin());
+        }
       }
+    }
+    if (df_.empty()) {  // (a depth of 0: no earlier steps kept)
+      f_ = f;
+      g_ = g;
+      return;
     }
     const std::vector<double>& newest = df_.back();
     std::vector<double> row(df_.size());

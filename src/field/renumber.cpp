@@ -61,7 +61,7 @@ std::vector<double> potential_estimate(const Mesh& mesh, const Domain& domain,
   for (std::size_t k = 0; k < domain.cylinders.size(); ++k) {
     const Cylinder& c = domain.cylinders[k];
     const std::size_t owner = c.conductor >= 0 ? static_cast<std::size_t>(c.conductor) : k;
-    const double v = volts[owner];
+    const double v = volts.at(owner);
     for (std::size_t i = 0; i < mesh.size(); ++i) {
       const double dx = mesh.x[i] - c.x;
       const double direct = dx * dx + (mesh.y[i] - c.y) * (mesh.y[i] - c.y);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 #include <utility>
 
 namespace ionbelt::field {
@@ -169,11 +170,13 @@ void Transporter::prepare(const Species& species, const std::vector<double>& Ex,
   }
   ++calls_;
 
-  inflow_ = &inflow;
+  prepared_ = true;
   start_ = start != nullptr ? *start : std::vector<double>(N, 0.0);
+  held_.resize(N);
   largest_ = 0.0;
   for (std::size_t i = 0; i < N; ++i) {
-    if (!std::isnan(inflow[i])) {
+    held_[i] = !std::isnan(inflow[i]);
+    if (held_[i]) {
       start_[i] = inflow[i];
       largest_ = std::max(largest_, inflow[i]);
     }
@@ -228,7 +231,11 @@ Transport Transporter::finish(const std::vector<double>& sink, bool hold_back, i
   const Mesh& mesh = mesh_;
   const Fem& fem = fem_;
   const std::size_t N = mesh.size();
-  const std::vector<double>& inflow = *inflow_;
+  if (!prepared_) {
+    throw std::logic_error("Transporter::finish without a prepared solve");
+  }
+  prepared_ = false;
+  const std::vector<char>& held = held_;
   const std::vector<double>& flux = flux_;
   const std::vector<double>& boundary_flux = boundary_flux_;
   Transport r;
@@ -291,15 +298,15 @@ Transport Transporter::finish(const std::vector<double>& sink, bool hold_back, i
   for (std::size_t i = 0; i < N; ++i) {
     // Only free cells pass ions out of the domain: a node that holds its
     // emitted density is not part of the balance.
-    r.boundary_out[i] = std::isnan(inflow[i]) ? boundary_flux[i] * r.n[i] : 0.0;
-    if (std::isnan(inflow[i])) {
+    r.boundary_out[i] = !held[i] ? boundary_flux[i] * r.n[i] : 0.0;
+    if (!held[i]) {
       r.recombined += sink[i] * fem.cell[i] * r.n[i];
     }
   }
   for (std::size_t f = 0; f < fem.faces.size(); ++f) {
     const DualFace& face = fem.faces[f];
-    const bool from_fixed = !std::isnan(inflow[static_cast<std::size_t>(face.from)]);
-    const bool to_fixed = !std::isnan(inflow[static_cast<std::size_t>(face.to)]);
+    const bool from_fixed = held[static_cast<std::size_t>(face.from)] != 0;
+    const bool to_fixed = held[static_cast<std::size_t>(face.to)] != 0;
     if (from_fixed == to_fixed) {
       continue;
     }

@@ -63,7 +63,7 @@ class Transporter {
 
   // The same in two steps: `prepare` does all that does not depend on the
   // sink (the face fluxes, the sweep order, the rows), `finish` the rest.
-  // `finish` reads `inflow` again: it must outlive `finish` unchanged. Two
+  // Each `finish` needs a `prepare` of its own (else std::logic_error). Two
   // transporters may prepare at the same time on two threads.
   void prepare(const Species& species, const std::vector<double>& Ex,
                const std::vector<double>& Ey, double wind, const std::vector<double>& inflow,
@@ -88,9 +88,11 @@ class Transporter {
   std::vector<double> sweep_sign_;
   int sign_ = 0;                           // the species it was sorted for
   int calls_ = 0;
-  // The prepared solve: its inflow, the density it starts from (with the
-  // inflow), the largest inflow, and whether it has no ions at all.
-  const std::vector<double>* inflow_ = nullptr;
+  // The prepared solve: whether there is one, which nodes hold their inflow,
+  // the density it starts from (with the inflow), the largest inflow, and
+  // whether it has no ions at all.
+  bool prepared_ = false;
+  std::vector<char> held_;
   std::vector<double> start_;
   double largest_ = 0.0;
   bool empty_ = false;

@@ -10,7 +10,8 @@
 // balance; ions held on a boundary against the field are not counted as
 // leaving; a wind without field carries the inflow density through unchanged;
 // a solve prepared on a second thread while another transporter solves, and
-// finished with its sink afterwards, gives the one-call solve's numbers.
+// finished with its sink afterwards, gives the one-call solve's numbers (and
+// a second finish without a prepare is refused).
 // Densities in 1/m3, fluxes per metre of length in 1/(m s).
 #include "field/transport.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "field/alongside.h"
@@ -373,6 +375,7 @@ TEST_F(CoaxialTransport, ASolvePreparedOnAnotherThreadIsTheOneCallSolve) {
       sink_neg[i] = 1e-12 * p.n[i];
     }
     const Transport n = neg.finish(sink_neg);
+    EXPECT_THROW(neg.finish(sink_neg), std::logic_error);  // one finish per prepare
     const Transport p_one = pos_one.solve(positive, pos_field.Ex, pos_field.Ey, 0.0, inflow,
                                           sink_pos, pos_field.V, &start, true);
     const Transport n_one = neg_one.solve(negative, neg_field.Ex, neg_field.Ey, 0.0, inflow,
