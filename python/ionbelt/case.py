@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import dataclasses
 import decimal
+import errno
 import math
 import numbers
 import os
@@ -209,10 +210,25 @@ class Case:
         The values are checked first (CaseError, and nothing is written), then
         the file is written whole beside its place and renamed over it: an
         existing file is replaced or left as it was, never emptied or cut. A
-        symbolic link is followed; an existing file keeps its permissions.
+        symbolic link is followed (a dangling one to where it points); an
+        existing file keeps its permissions. A device, FIFO or terminal
+        (``/dev/stdout``) is written into, never replaced.
         """
         data = self.to_text().encode("latin-1")
+        # realpath follows every link, a dangling one to where it points.
         target = os.path.realpath(os.fspath(path))
+        try:
+            mode = os.stat(target).st_mode
+        except FileNotFoundError:
+            mode = None
+        if mode is not None and stat.S_ISDIR(mode):
+            raise IsADirectoryError(errno.EISDIR, "is a folder", os.fspath(path))
+        if mode is not None and not stat.S_ISREG(mode):
+            # A device, FIFO or terminal is written into: a rename would
+            # replace the device itself.
+            with open(os.fspath(path), "wb") as f:
+                f.write(data)
+            return
         folder, name = os.path.split(target)
         temporary = os.path.join(folder, f".{name}.{secrets.token_hex(6)}.tmp")
         fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
@@ -221,10 +237,8 @@ class Case:
                 f.write(data)
                 f.flush()
                 os.fsync(f.fileno())
-            try:
-                os.chmod(temporary, stat.S_IMODE(os.stat(target).st_mode))
-            except FileNotFoundError:
-                pass
+            if mode is not None:
+                os.chmod(temporary, stat.S_IMODE(mode))
             os.replace(temporary, target)
         except BaseException:
             try:

@@ -245,6 +245,36 @@ def test_write_replaces_the_file_whole_and_keeps_its_permissions(tmp_path, monke
     assert os.listdir(tmp_path) == ["case.dat"]
 
 
+def test_write_goes_into_a_fifo_and_through_a_dangling_link(tmp_path):
+    case = ionbelt.read_case(EXAMPLES[0])
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    # opened for reading without waiting: a writer that replaced the FIFO
+    # leaves this reader with nothing instead of blocking it
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        case.write(fifo)
+        received = b""
+        while True:
+            try:
+                chunk = os.read(reader, 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            received += chunk
+    finally:
+        os.close(reader)
+    assert stat.S_ISFIFO(os.lstat(fifo).st_mode)
+    assert received.decode("latin-1") == case.to_text()
+    os.unlink(fifo)
+    os.symlink("o.dat", tmp_path / "link.dat")  # o.dat does not exist yet
+    case.write(tmp_path / "link.dat")
+    assert os.path.islink(tmp_path / "link.dat")
+    assert (tmp_path / "o.dat").read_text(encoding="latin-1") == case.to_text()
+    assert sorted(os.listdir(tmp_path)) == ["link.dat", "o.dat"]
+
+
 def test_a_case_error_survives_pickling():
     case = ionbelt.read_case(EXAMPLES[0])
     case.bundles[0].x = 5.999

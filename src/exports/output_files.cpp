@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "model/fatal_error.h"
+#include "report/file_target.h"
 #include "report/whole_file.h"
 
 namespace ionbelt {
@@ -16,27 +17,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The same file: equal once made absolute and normalised, or (both existing)
-// the same file under another name.
-bool same_file(const std::string& a, const std::string& b) {
+// True for "-" and for a name of the file standard output writes to.
+bool to_standard_output(const std::string& path) {
   std::error_code ec;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  if (pa == pb) {
-    return true;
-  }
-  return fs::equivalent(a, b, ec) && !ec;
+  return path == "-" || (fs::equivalent(path, "/dev/stdout", ec) && !ec);
 }
 
 // Why the file `path` cannot be written, "" when it can (as far as can be
 // told without writing it).
 std::string unwritable(const std::string& path) {
-  std::error_code ec;
-  const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  if (fs::is_directory(target, ec)) {
-    return "is a folder";
+  const FileTarget target = file_target(path);
+  switch (target.kind) {
+    case TargetKind::Folder:
+      return "is a folder";
+    case TargetKind::Special:
+      // Written into in place (a device, a FIFO, a terminal).
+      return ::access(path.c_str(), W_OK) != 0 ? "cannot be written" : "";
+    case TargetKind::Regular:
+    case TargetKind::Missing:
+      break;
   }
-  fs::path folder = target.parent_path();
+  std::error_code ec;
+  fs::path folder = target.path.parent_path();
   if (folder.empty()) {
     folder = ".";
   }
@@ -47,7 +49,7 @@ std::string unwritable(const std::string& path) {
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
     return "its folder cannot be written";
   }
-  if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) {
+  if (target.kind == TargetKind::Regular && ::access(target.path.c_str(), W_OK) != 0) {
     return "cannot be written";
   }
   return "";
@@ -66,9 +68,9 @@ std::string output_problem(const std::vector<Output>& outputs,
     const Output& a = outputs[i];
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       const Output& b = outputs[j];
-      const bool both_stdout = a.path == "-" && b.path == "-";
+      const bool both_stdout = to_standard_output(a.path) && to_standard_output(b.path);
       const bool both_files = a.path != "-" && b.path != "-";
-      if (both_stdout || (both_files && same_file(a.path, b.path))) {
+      if (both_stdout || (both_files && same_target(a.path, b.path))) {
         return a.option + " and " + b.option + " name the same output " + a.path;
       }
     }
@@ -76,7 +78,7 @@ std::string output_problem(const std::vector<Output>& outputs,
       continue;
     }
     for (const std::string& input : inputs) {
-      if (same_file(a.path, input)) {
+      if (same_target(a.path, input)) {
         return a.option + " " + a.path + " is a case file: it would be overwritten";
       }
     }

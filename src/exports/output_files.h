@@ -2,7 +2,9 @@
 // anything is computed, so that a bad name costs no computation and never
 // overwrites an input, and written whole or not at all (through a temporary
 // file beside the output), so that a failure leaves the old file as it was.
-// "-" names standard output.
+// "-" names standard output. A device, FIFO or terminal (/dev/null,
+// /dev/stdout) is written into, never replaced; links are followed, a
+// dangling one to where it points.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,8 @@ struct Output {
 };
 
 // The first problem of the outputs, "" when none: an empty name; two outputs
-// on one file, or both on standard output; an output that is one of `inputs`
+// on one file once links are followed (a dangling link included), or both on
+// standard output; an output that is one of `inputs`
 // (the same path once normalised, or the same file under another name); a
 // folder; a file whose folder does not exist or cannot be written, or that
 // exists and cannot be written.

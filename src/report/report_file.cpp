@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "model/fatal_error.h"
+#include "report/file_target.h"
 #include "report/whole_file.h"
 
 namespace ionbelt {
@@ -25,8 +26,13 @@ class ReportFile::Impl {
 
  private:
   // Appending creates a missing report (empty, as a run that writes nothing
-  // leaves it) and fails for a folder or a file without write permission.
+  // leaves it) and fails for a folder or a file without write permission. A
+  // device or FIFO is not probed: opening it twice would write an empty
+  // report into a pipe before the real one.
   static void probe(const std::string& path) {
+    if (file_target(path).kind == TargetKind::Special) {
+      return;
+    }
     std::ofstream probe(path, std::ios::app | std::ios::binary);
     if (!probe.is_open()) {
       throw FatalError("cannot open the report file " + path + " for writing");

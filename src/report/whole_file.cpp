@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "model/fatal_error.h"
+#include "report/file_target.h"
 
 namespace ionbelt {
 namespace {
@@ -66,28 +67,20 @@ class FdBuf : public std::streambuf {
 class WholeFile::Impl {
  public:
   Impl(const std::string& path, const std::string& what) : path_(path), what_(what) {
-    // A file that is a symbolic link is replaced where the link points.
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::canonical(path, ec);
-    target_ = ec ? std::filesystem::path(path) : target;
-    struct stat old {};
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const FileTarget target = file_target(path);
+    target_ = target.path;
     buf_ = std::make_unique<FdBuf>();
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temp_ = target_;
-      temp_.replace_filename("." + target_.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(serial++));
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd_ < 0 && errno != EEXIST) {
-        break;
+    if (target.kind == TargetKind::Special) {
+      // A device, FIFO or terminal is written into where it is: renaming a
+      // file over it would replace the device itself.
+      in_place_ = true;
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ < 0) {
+        throw FatalError("cannot open " + what_ + path + " for writing");
       }
+    } else {
+      make_temporary(path);
     }
-    if (fd_ < 0) {
-      throw FatalError("cannot create a temporary file beside " + what_ + path);
-    }
-    // The finished file keeps the old one's permissions.
-    (void)::fchmod(fd_, mode);
     buf_->set_fd(fd_);
     stream_.rdbuf(buf_.get());
   }
@@ -96,7 +89,7 @@ class WholeFile::Impl {
     if (fd_ >= 0) {
       ::close(fd_);
     }
-    if (!committed_) {
+    if (!committed_ && !in_place_) {
       std::error_code ec;
       std::filesystem::remove(temp_, ec);
     }
@@ -112,23 +105,47 @@ class WholeFile::Impl {
     }
     const int fd = fd_;
     fd_ = -1;
-    const bool synced = ::fsync(fd) == 0;
+    // A pipe or a terminal cannot be synced; only a regular file's data must
+    // be on disk before it replaces the old file.
+    const bool synced = in_place_ || ::fsync(fd) == 0;
     if (::close(fd) != 0 || !synced) {
       throw cannot_write();
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (!in_place_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
       throw cannot_write();
     }
     committed_ = true;
   }
 
  private:
+  // The temporary file beside the target (beside where a link points), with
+  // the old file's permissions (0644 for a new file).
+  void make_temporary(const std::string& path) {
+    struct stat old {};
+    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temp_ = target_;
+      temp_.replace_filename("." + target_.filename().string() + "." + std::to_string(::getpid()) +
+                             "." + std::to_string(serial++));
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd_ < 0 && errno != EEXIST) {
+        break;
+      }
+    }
+    if (fd_ < 0) {
+      throw FatalError("cannot create a temporary file beside " + what_ + path);
+    }
+    (void)::fchmod(fd_, mode);
+  }
+
   FatalError cannot_write() const { return FatalError("cannot write " + what_ + path_); }
 
   std::string path_;
   std::string what_;
-  std::filesystem::path target_;  // the file itself
+  std::filesystem::path target_;  // the file itself, its links followed
   std::filesystem::path temp_;    // the temporary file beside it
+  bool in_place_ = false;         // a special file, written directly
   int fd_ = -1;
   bool committed_ = false;
   std::unique_ptr<FdBuf> buf_;

@@ -3,7 +3,10 @@
 // to disk and renamed over the file at the end. A failure, or an object
 // destroyed before its commit, leaves the old file as it was and removes the
 // temporary file. The new file keeps the old one's permissions (0644 for a
-// new file).
+// new file). A symbolic link, dangling or not, is written through, never
+// replaced. A target that is not a regular file (a device such as /dev/null,
+// a FIFO, a terminal, /dev/stdout) is written into directly instead: a rename
+// would replace the device itself.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +19,8 @@ namespace ionbelt {
 class WholeFile {
  public:
   // Makes the temporary file beside `path`; throws FatalError("cannot create a
-  // temporary file beside " + what + path) when it cannot. `what` names the
+  // temporary file beside " + what + path) when it cannot (for a special file,
+  // FatalError("cannot open " + what + path + " for writing")). `what` names the
   // file in messages ("the report file ", or "" for a plain path).
   WholeFile(const std::string& path, const std::string& what = "");
   // Removes the temporary file unless committed.

@@ -91,6 +91,7 @@ TEST_F(FieldRun, RefusesOutputsThatOverwriteAnInputOrEachOtherBeforeSolving) {
     std::string message;
   };
   const std::string same = path("same.txt");
+  fs::create_symlink("o.csv", dir_ / "s.json");  // dangling: o.csv is written later
   // clang-format off
   const Case cases[] = {
       {bipole, {}, {}, {}, "--csv " + bipole + " is a case file: it would be overwritten"},
@@ -99,6 +100,7 @@ TEST_F(FieldRun, RefusesOutputsThatOverwriteAnInputOrEachOtherBeforeSolving) {
       {same, same, {}, {}, "--csv and --json name the same output " + same},
       {{}, {}, same, same, "--svg and --map name the same output " + same},
       {"-", "-", {}, {}, "--csv and --json name the same output -"},
+      {path("o.csv"), path("s.json"), {}, {}, "--csv and --json name the same output " + path("o.csv")},
       {"/nonexistent/a.csv", {}, {}, {}, "--csv /nonexistent/a.csv: its folder does not exist"},
       {{}, {}, path("folder"), {}, "--svg " + path("folder") + ": is a folder"},
       {"", {}, {}, {}, "--csv needs a file name (or - for standard output)"},
