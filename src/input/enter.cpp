@@ -10,6 +10,7 @@
 #include "input/case_lines.h"
 #include "input/case_reader.h"
 #include "model/fatal_error.h"
+#include "report/file_target.h"
 #include "report/report_file.h"
 
 namespace ionbelt {
@@ -73,6 +74,13 @@ void ENTER(int& IERR, AREA& area, Console& console, std::unique_ptr<ReportFile>&
   std::ifstream in;
   if (!open_case_file(path, in)) {
     throw FatalError("cannot open the case file " + path + " for reading");
+  }
+  // The report would be written over the case: refuse before it is opened,
+  // so that the case stays as it is.
+  if (same_target(path, kReportFileName)) {
+    console.out << " *** INPUT FILE IS " << kReportFileName << ": IT WOULD BE OVERWRITTEN ***\n";
+    IERR = 1;
+    return;
   }
   report = std::make_unique<ReportFile>(kReportFileName);
   const CaseReading reading = read_case(in);

@@ -19,7 +19,8 @@ struct Console {
 };
 
 // Sets IERR to 1 when the case cannot run (also when the user declines to
-// name another file). Once the case file is open, so is the report file in
+// name another file, or names the report file itself: the report is then not
+// opened and the case stays as it is). Once the case file is open, so is the report file in
 // `report` (with the geometry messages of a refused case in it); it stays open
 // for the rest of the run. Throws FatalError for an
 // end of console input, a console read failure, or a file that cannot be opened.

@@ -1,0 +1,1 @@
+file(CREATE_LINK case.dat ${WORK_DIR}/SKYRUN.OUT SYMBOLIC)
