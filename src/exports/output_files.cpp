@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// True for "-" and for a name of the file standard output writes to.
-bool to_standard_output(const std::string& path) {
-  std::error_code ec;
-  return path == "-" || (fs::equivalent(path, "/dev/stdout", ec) && !ec);
-}
-
 // Why the file `path` cannot be written, "" when it can (as far as can be
 // told without writing it).
 std::string unwritable(const std::string& path) {
@@ -57,6 +51,11 @@ std::string unwritable(const std::string& path) {
 
 }  // namespace
 
+bool to_standard_output(const std::string& path) {
+  std::error_code ec;
+  return path == "-" || (fs::equivalent(path, "/dev/stdout", ec) && !ec);
+}
+
 std::string output_problem(const std::vector<Output>& outputs,
                            const std::vector<std::string>& inputs) {
   for (const Output& o : outputs) {
@@ -69,12 +68,12 @@ std::string output_problem(const std::vector<Output>& outputs,
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       const Output& b = outputs[j];
       const bool both_stdout = to_standard_output(a.path) && to_standard_output(b.path);
-      const bool both_files = a.path != "-" && b.path != "-";
+      const bool both_files = !to_standard_output(a.path) && !to_standard_output(b.path);
       if (both_stdout || (both_files && same_target(a.path, b.path))) {
         return a.option + " and " + b.option + " name the same output " + a.path;
       }
     }
-    if (a.path == "-") {
+    if (to_standard_output(a.path)) {
       continue;
     }
     for (const std::string& input : inputs) {
@@ -92,7 +91,7 @@ std::string output_problem(const std::vector<Output>& outputs,
 
 bool any_to_standard_output(const std::vector<Output>& outputs) {
   for (const Output& o : outputs) {
-    if (o.path == "-") {
+    if (to_standard_output(o.path)) {
       return true;
     }
   }
@@ -101,7 +100,7 @@ bool any_to_standard_output(const std::vector<Output>& outputs) {
 
 bool write_output(const Output& output, const std::string& program, std::ostream& standard_output,
                   std::ostream& err, const std::function<void(std::ostream&)>& write) {
-  if (output.path == "-") {
+  if (to_standard_output(output.path)) {
     write(standard_output);
     standard_output.flush();
     return static_cast<bool>(standard_output);

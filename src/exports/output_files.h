@@ -28,6 +28,11 @@ struct Output {
 std::string output_problem(const std::vector<Output>& outputs,
                            const std::vector<std::string>& inputs);
 
+// True for "-" and for any name of the file standard output writes to
+// (/dev/stdout, or the file it is redirected to): such an output is written
+// through the program's standard output stream.
+bool to_standard_output(const std::string& path);
+
 // True when some output goes to standard output.
 bool any_to_standard_output(const std::vector<Output>& outputs);
 

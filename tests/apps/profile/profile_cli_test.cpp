@@ -39,6 +39,7 @@ TEST_F(ProfileCli, BadOptionsAndUnreadableFilesAreRefused) {
       "--clearance " + bipole,                 // no limit to meet
       "--csv no/such/folder/a.csv " + bipole,  // output cannot be written
       "--csv '' " + bipole,                    // an empty name
+      "--csv - --svg /dev/stdout " + bipole,   // standard output under two names
       "--max-steps 0 " + bipole,
       "--max-steps many " + bipole,
       "--ground 0:10 " + bipole,     // two numbers
@@ -82,6 +83,16 @@ TEST_F(ProfileCli, WritesTheRequestedFiles) {
   EXPECT_EQ(read(dir_ / "p.json").substr(0, 1), "{");
   EXPECT_EQ(read(dir_ / "p.svg").substr(0, 4), "<svg");
   EXPECT_FALSE(fs::exists(dir_ / "SKYRUN.OUT"));
+}
+
+TEST_F(ProfileCli, StandardOutputByAnyNameIsWrittenThroughNotReplaced) {
+  // /dev/stdout is the redirected out.txt: the plot goes through standard
+  // output, and so the summary goes to standard error, as for "-".
+  const RunResult r = run("--svg /dev/stdout " + example("bipole.dat"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 4), "<svg");
+  EXPECT_NE(r.err, "");
+  EXPECT_EQ(r.out.find(r.err), std::string::npos);
 }
 
 }  // namespace
