@@ -27,9 +27,7 @@ std::string read_number(const std::string& name, const std::string& text, double
   return "";
 }
 
-std::string text_given(const std::string& text) {
-  return text.empty() ? "an empty value" : text;
-}
+std::string text_given(const std::string& text) { return text.empty() ? "an empty value" : text; }
 
 int check_name(const std::string& option, const std::string& text,
                std::initializer_list<const char*> names, std::string& problem) {

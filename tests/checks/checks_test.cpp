@@ -88,8 +88,13 @@ TEST(OptionChecks, ANumberIsReadInTheCaseFilesDecimalNotationOnly) {
     const char* text;
     double value;
   };
-  for (const Accepted& a : {Accepted{"25", 25.0}, {"-1.5", -1.5}, {"+2.2e-12", 2.2e-12},
-                            {".5", 0.5}, {"5.", 5.0}, {"1E3", 1000.0}, {"0.1", 0.1}}) {
+  for (const Accepted& a : {Accepted{"25", 25.0},
+                            {"-1.5", -1.5},
+                            {"+2.2e-12", 2.2e-12},
+                            {".5", 0.5},
+                            {"5.", 5.0},
+                            {"1E3", 1000.0},
+                            {"0.1", 0.1}}) {
     double value = -7.0;
     EXPECT_EQ(read_number("--max-field", a.text, value), "") << a.text;
     EXPECT_EQ(value, a.value) << a.text;

@@ -29,9 +29,10 @@ int run(int argc, char** argv) {
   app.add_option("CASE", o.case_path, "case file")->required();
   // The numbers are taken as text and read by the shared reader (the case
   // file's decimal notation), so that a bad value has the shared words.
-  std::deque<std::tuple<CLI::Option*, std::string, double*>> numbers;  // CLI11 keeps each text's address
+  // A deque: CLI11 keeps the address of each text.
+  std::deque<std::tuple<CLI::Option*, std::string, double*>> numbers;
   const auto number_option = [&](const char* name, double& target, const char* help,
-                                  const char* type) {
+                                 const char* type) {
     numbers.emplace_back(nullptr, std::string(), &target);
     std::get<0>(numbers.back()) =
         app.add_option(name, std::get<1>(numbers.back()), help)->type_name(type);
@@ -50,8 +51,7 @@ int run(int argc, char** argv) {
       ->type_name("FILE");
   number_option("--mesh-scale", o.mesh_scale,
                 "multiply every mesh size (0.5 halves them), 0.05 to 10", "S");
-  number_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20",
-                "F");
+  number_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20", "F");
   number_option("--tolerance", o.tolerance,
                 "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)", "T");
   std::string emission;
@@ -62,10 +62,11 @@ int run(int argc, char** argv) {
                  "field at onset)")
       ->type_name("MODEL");
   std::string ground;
-  CLI::Option* ground_option = app.add_option("--ground", ground,
-                 "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
-                 "(at most 1000 points; the program itself takes at most 100)")
-      ->type_name("FROM:TO:STEP");
+  CLI::Option* ground_option =
+      app.add_option("--ground", ground,
+                     "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
+                     "(at most 1000 points; the program itself takes at most 100)")
+          ->type_name("FROM:TO:STEP");
   app.add_flag("--subconductors", o.subconductors,
                "mesh every subconductor of a bundle as its own cylinder at the bundle voltage, "
                "in place of the bundle's equivalent cylinder (a whole number of subconductors, "

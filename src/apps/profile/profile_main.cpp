@@ -23,7 +23,8 @@ int run(int argc, char** argv) {
   ionbelt::ProfileOptions options;
   // Every valued option but the outputs is taken as text and read by
   // read_profile_option, as the page reads it: the same words for a bad value.
-  std::deque<std::pair<CLI::Option*, std::string>> texts;  // CLI11 keeps each text's address
+  // A deque: CLI11 keeps the address of each text.
+  std::deque<std::pair<CLI::Option*, std::string>> texts;
   const auto text_option = [&](const char* name, const char* help, const char* type) {
     texts.emplace_back(nullptr, std::string());
     texts.back().first = app.add_option(name, texts.back().second, help)->type_name(type);
@@ -83,8 +84,7 @@ int run(int argc, char** argv) {
   text_option("--noise-formula", "audible noise formula: epri (default), bpa or criepi", "NAME");
   text_option("--ri-formula", "radio interference formula: cigre (default) or bpa", "NAME");
   text_option("--season",
-              "season of the noise: summer (default, the loudest), spring, fall or winter",
-              "NAME");
+              "season of the noise: summer (default, the loudest), spring, fall or winter", "NAME");
   text_option("--weather",
               "weather of noise and interference: fair (default, the loudest on DC) or foul",
               "NAME");
@@ -107,8 +107,7 @@ int run(int argc, char** argv) {
   }
   for (const auto& [option, text] : texts) {
     if (option->count() > 0) {
-      const std::string problem =
-          ionbelt::read_profile_option(option->get_name(), text, options);
+      const std::string problem = ionbelt::read_profile_option(option->get_name(), text, options);
       if (!problem.empty()) {
         std::cerr << "ionbelt-profile: " << problem << '\n';
         return ionbelt::kExitFatal;

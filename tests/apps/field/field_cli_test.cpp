@@ -30,8 +30,10 @@ TEST_F(FieldCli, EveryValueIsReadWithTheSharedWords) {
     cases.push_back({std::string(option) + " 0x10", option + number + "0x10"});
     cases.push_back({std::string(option) + " 1e-3x", option + number + "1e-3x"});
   }
-  cases.push_back({"--ground ''", "--ground: needs FROM:TO:STEP, three numbers, not an empty value"});
-  cases.push_back({"--emission ''", "--emission must be one of local, mean, max, not an empty value"});
+  cases.push_back(
+      {"--ground ''", "--ground: needs FROM:TO:STEP, three numbers, not an empty value"});
+  cases.push_back(
+      {"--emission ''", "--emission must be one of local, mean, max, not an empty value"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const RunResult r = run(c.args + " " + example("bipole.dat"));

@@ -63,10 +63,9 @@ TEST_F(ProfileCli, EveryValueIsReadWithTheSharedWords) {
     std::string args, message;
   };
   std::vector<Case> cases;
-  for (const char* option :
-       {"--max-field", "--max-current", "--max-noise", "--max-ri", "--row-edge", "--air-density",
-        "--altitude", "--receiver-height", "--antenna-height", "--frequency", "--accuracy",
-        "--max-steps"}) {
+  for (const char* option : {"--max-field", "--max-current", "--max-noise", "--max-ri",
+                             "--row-edge", "--air-density", "--altitude", "--receiver-height",
+                             "--antenna-height", "--frequency", "--accuracy", "--max-steps"}) {
     cases.push_back({std::string(option) + " ''", option + number + "an empty value"});
     cases.push_back({std::string(option) + " 0x10", option + number + "0x10"});
     cases.push_back({std::string(option) + " abc", option + number + "abc"});
@@ -91,8 +90,8 @@ TEST_F(ProfileCli, EveryValueIsReadWithTheSharedWords) {
     EXPECT_EQ(r.out, "");
   }
   // The notation of a case file is taken whole: signs, points and exponents.
-  const RunResult r = run("--max-field +2.5E1 --max-steps 1e4 --receiver-height .5 " +
-                          example("bipole.dat"));
+  const RunResult r =
+      run("--max-field +2.5E1 --max-steps 1e4 --receiver-height .5 " + example("bipole.dat"));
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
