@@ -123,7 +123,11 @@ def test_onset_with_peek_of_one_polarity_is_refused_as_on_the_command_line(bipol
 def test_a_sweep_of_more_values_than_the_command_line_takes_is_refused(bipole):
     expected = words_after(refusal("--sweep", "raise=0:10000:1"), "--sweep")
     assert expected == " raise gives more than 10000 values"
-    for client in (None, "never used: the values are checked first"):
+    class Unused:  # a client the values must be checked before reaching
+        def map(self, *args, **kwargs):
+            raise AssertionError("sent to the workers before the values were checked")
+
+    for client in (None, Unused()):
         with pytest.raises(ValueError) as caught:
             ionbelt.sweep(bipole, "raise", [0.001 * i for i in range(10001)], client=client)
         assert words_after(str(caught.value), "sweep") == expected
