@@ -112,11 +112,12 @@ def _name_text(name: str) -> str:
 class Bundle:
     """One conductor bundle, in the case's units.
 
-    name: up to 4 characters; x: horizontal position [m or ft]; height: of the
-    bundle centre above ground [m or ft]; subconductors: their number (a real,
-    at least 1); diameter: of one subconductor [mm or in]; spacing: between
-    adjacent subconductors [cm or in] (0 for a single conductor); kv: voltage
-    to ground [kV], its sign the polarity.
+    name: up to 4 characters (a longer one is refused); x: horizontal
+    position [m or ft]; height: of the bundle centre above ground [m or ft];
+    subconductors: their number (a real, at least 1); diameter: of one
+    subconductor [mm or in]; spacing: between adjacent subconductors [cm or
+    in] (0 for a single conductor); kv: voltage to ground [kV], its sign the
+    polarity.
     """
 
     name: str
@@ -132,9 +133,9 @@ class Bundle:
 class Case:
     """A case as its file gives it; edit it freely and compute it.
 
-    titles: two lines (68 characters are kept); units: "metric" (m, mm, cm) or
-    "english" (ft, in, in); onset gradients [kV/cm] and ion mobilities
-    [cm2/(V s)] of each polarity; ground: (start, end, step) of the ground row
+    titles: two lines of at most 68 characters (a longer one is refused);
+    units: "metric" (m, mm, cm) or "english" (ft, in, in); onset gradients
+    [kV/cm] and ion mobilities [cm2/(V s)] of each polarity; ground: (start, end, step) of the ground row
     [m or ft] (at most 100 points; :meth:`compute` takes any row);
     increment: the flux-line integration increment [m or ft]; bundles: 1 to 24.
     The values are checked by the program's reader whenever the case is used,
@@ -287,7 +288,8 @@ class Case:
         accuracy control (the increment halved until Richardson's
         extrapolation settles); max_field [kV/m], max_current [nA/m2]: limits
         for the verdicts; onset_positive, onset_negative [kV/cm],
-        peek_positive, peek_negative (surface factors of Peek's formula),
+        peek_positive, peek_negative (surface factors of Peek's formula; an
+        onset gradient or a factor per polarity, not both),
         air_density or altitude [m], saturated: onset gradients for weather
         and altitude; row_edge: X, also compute the ground points -X and +X;
         threads: threads for the flux lines (default: all). Corona effects:

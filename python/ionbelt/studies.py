@@ -98,9 +98,9 @@ def sweep(case: Case, name: str, values: Iterable[float], client=None, **options
     (every bundle height + value, case length unit), kv (every voltage x
     value), onset, onset+, onset- (onset gradients = value, kV/cm), mobility
     (both mobilities x value) and spread (every bundle's x x value), as
-    ``ionbelt-profile --sweep``. Every value is checked like the option it
-    stands for and every swept case like a read case before anything is
-    computed (ValueError with the command line's words, "sweep" for
+    ``ionbelt-profile --sweep`` (at most 10000 values). Every value is
+    checked like the option it stands for and every swept case like a read
+    case before anything is computed (ValueError with the command line's words, "sweep" for
     "--sweep"). With a dask.distributed ``client`` the values fan out over its
     workers; otherwise the C++ thread pool runs them."""
     if name not in SWEEP_QUANTITIES:

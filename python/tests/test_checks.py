@@ -33,9 +33,7 @@ def words_after(message, name):
 
 # Python keyword, value, the same on the command line and the option's name there.
 @pytest.mark.parametrize("key, value, args, option", [
-    ("max_field", math.nan, ["--max-field", "nan"], "--max-field"),
     ("max_current", -3, ["--max-current", "-3"], "--max-current"),
-    ("air_density", math.nan, ["--air-density", "nan"], "--air-density"),
     ("altitude", 1e9, ["--altitude", "1e9"], "--altitude"),
     ("altitude", 20000, ["--altitude", "20000"], "--altitude"),
     ("accuracy", 0, ["--accuracy", "0"], "--accuracy"),
@@ -51,7 +49,7 @@ def words_after(message, name):
     ("ground", (0, math.inf, 1), ["--ground", "0:1e39:1"], "--ground"),
     ("ground", (-1e6, 1e6, 0.001), ["--ground", "-1e6:1e6:0.001"], "--ground"),
     ("max_noise", -45, ["--max-noise", "-45"], "--max-noise"),
-    ("max_ri", math.inf, ["--max-ri", "inf"], "--max-ri"),
+    ("max_ri", math.inf, ["--max-ri", "1e999"], "--max-ri"),
     ("frequency", 100, ["--frequency", "100"], "--frequency"),
     ("receiver_height", -1, ["--receiver-height", "-1"], "--receiver-height"),
     ("antenna_height", 1000, ["--antenna-height", "1000"], "--antenna-height"),
@@ -67,9 +65,12 @@ def test_a_refused_option_has_the_command_lines_words(bipole, key, value, args, 
     assert words_after(str(caught.value), key) == words_after(refusal(*args), option)
 
 
-# What the command line cannot even parse (nan) is refused with the rule the
-# command line states for another value out of range.
+# What the command line cannot even parse (nan: not a number as a case file
+# writes one) is refused with the rule the command line states for another
+# value out of range.
 @pytest.mark.parametrize("key, args, option", [
+    ("max_field", ["--max-field", "-3"], "--max-field"),
+    ("air_density", ["--air-density", "0"], "--air-density"),
     ("onset_positive", ["--onset", "-5"], "--onset"),
     ("peek_positive", ["--peek", "3"], "--peek"),
     ("peek_negative", ["--peek", "1,3"], "--peek"),
@@ -82,7 +83,8 @@ def test_nan_is_refused_with_the_options_rule(bipole, key, args, option):
 
 
 def test_studies_refuse_options_as_compute_does(bipole):
-    expected = words_after(refusal("--max-field", "nan"), "--max-field")
+    rule = words_after(refusal("--max-field", "-3"), "--max-field").rsplit(", not ", 1)[0]
+    expected = f"{rule}, not nan"
     for run in (lambda: ionbelt.clearance(bipole, max_field=math.nan),
                 lambda: ionbelt.sweep(bipole, "raise", [0], max_field=math.nan),
                 lambda: ionbelt.study([bipole], max_field=math.nan)):
@@ -103,6 +105,54 @@ def test_a_refused_sweep_value_has_the_command_lines_words(bipole, name, value, 
         ionbelt.sweep(bipole, name, [1.0, value])
     assert words_after(str(caught.value), "sweep") == words_after(
         refusal("--sweep", spec), "--sweep")
+
+
+def test_onset_with_peek_of_one_polarity_is_refused_as_on_the_command_line(bipole):
+    # Peek's formula sets the onset gradient of its polarity: the given one
+    # would be dropped without a word.
+    assert refusal("--onset", "15", "--peek", "0.5") == "give --onset or --peek, not both"
+    for polarity in ("positive", "negative"):
+        with pytest.raises(ValueError) as caught:
+            bipole.compute(**{f"onset_{polarity}": 15, f"peek_{polarity}": 0.5})
+        assert str(caught.value) == f"give onset_{polarity} or peek_{polarity}, not both"
+    # One polarity given, the other from Peek's formula: each has one source.
+    profile = bipole.compute(onset_positive=15, peek_negative=0.5)
+    assert profile.onset_positive == 15
+
+
+def test_a_sweep_of_more_values_than_the_command_line_takes_is_refused(bipole):
+    expected = words_after(refusal("--sweep", "raise=0:10000:1"), "--sweep")
+    assert expected == " raise gives more than 10000 values"
+    class Unused:  # a client the values must be checked before reaching
+        def map(self, *args, **kwargs):
+            raise AssertionError("sent to the workers before the values were checked")
+
+    for client in (None, Unused()):
+        with pytest.raises(ValueError) as caught:
+            ionbelt.sweep(bipole, "raise", [0.001 * i for i in range(10001)], client=client)
+        assert words_after(str(caught.value), "sweep") == expected
+
+
+@pytest.mark.parametrize("edit, message", [
+    (lambda c: setattr(c, "titles", ("T" * 69, "T2")),
+     "title 1 is 69 characters long, longer than the 68 a case file holds"),
+    (lambda c: setattr(c, "titles", ("T1", "ÆRØ" * 30)),
+     "title 2 is 90 characters long, longer than the 68 a case file holds"),
+    (lambda c: setattr(c.bundles[1], "name", "NEG12"),
+     "the name of bundle 2 is 5 characters long, longer than the 4 a case file holds"),
+], ids=["title", "latin-1 title", "name"])
+def test_a_title_or_name_too_long_for_a_case_file_is_refused_not_cut(bipole, edit, message):
+    case = copy.deepcopy(bipole)
+    edit(case)
+    for use in (case.check, case.compute, case.to_text):
+        with pytest.raises(ionbelt.CaseError) as caught:
+            use()
+        assert caught.value.messages == [message]
+    # Trailing blanks are no part of it: a case file pads with them.
+    case = copy.deepcopy(bipole)
+    case.titles = ("T" * 68 + "   ", "T2")
+    case.bundles[0].name = "POS  "
+    assert case.check().titles[0] == "T" * 68
 
 
 @pytest.mark.parametrize("options, argument", [

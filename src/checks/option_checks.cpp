@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "input/free_form.h"
+
 namespace ionbelt {
 namespace {
 
@@ -15,6 +17,17 @@ std::string refused(const std::string& name, const std::string& rule, double val
 bool whole(double v) { return std::isfinite(v) && std::floor(v) == v; }
 
 }  // namespace
+
+std::string read_number(const std::string& name, const std::string& text, double& value) {
+  if (!is_number_text(text)) {
+    return name + " must be a decimal number such as 25, -1.5 or 2.2e-12, not " + text_given(text);
+  }
+  // strtod rounds correctly from the decimal text (C locale: no surface changes it).
+  value = std::strtod(text.c_str(), nullptr);
+  return "";
+}
+
+std::string text_given(const std::string& text) { return text.empty() ? "an empty value" : text; }
 
 int check_name(const std::string& option, const std::string& text,
                std::initializer_list<const char*> names, std::string& problem) {
@@ -27,7 +40,7 @@ int check_name(const std::string& option, const std::string& text,
     list += (list.empty() ? "" : ", ") + std::string(name);
     ++i;
   }
-  problem = option + " must be one of " + list + ", not " + text;
+  problem = option + " must be one of " + list + ", not " + text_given(text);
   return -1;
 }
 

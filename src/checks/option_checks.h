@@ -22,6 +22,17 @@ constexpr double kHighestAltitude = 10000.0;   // [m]: the standard atmosphere's
 constexpr long long kMaxStepLimit = 10000000;  // steps a flux line may take
 constexpr double kMaxGroundRow = 100000;  // ground points of a replaced row
 
+// A number given as text (an option's value on a command line or the page)
+// in the decimal notation of a case file: [sign] digits [. digits] [E|e
+// [sign] digits], the whole text (no blanks, no hexadecimal, no "nan" or
+// "inf"). "" with `value` set to the nearest double, else the message naming
+// `name` (`value` left as it was); the range is the option's own check.
+std::string read_number(const std::string& name, const std::string& text, double& value);
+
+// The words a message gives an option's text: the text itself, or "an empty
+// value".
+std::string text_given(const std::string& text);
+
 // A limit on a result: a positive, finite number in `unit` ("kV/m").
 std::string check_limit(const std::string& name, double value, const char* unit);
 // An onset gradient [kV/cm]: above 0 and at most kMaxOnsetGradient.

@@ -245,7 +245,8 @@ class CaseReader : public CaseChecks {
 // A case given as values: the checks of a case file holding them, with its
 // messages; a value that is not finite is a read failure at its place, as
 // no case file can hold it. A title or name with a line break is refused
-// too: written to a case file it would be read as another line.
+// too: written to a case file it would be read as another line; so is one
+// longer than a case file keeps (68 and 4 characters), which would be cut.
 class ValuesReader : public CaseChecks {
  public:
   ValuesReader(CaseReading& reading, const CaseValues& values) : CaseChecks(reading), v_(values) {}
@@ -267,12 +268,30 @@ class ValuesReader : public CaseChecks {
   static bool one_line(const std::string& text) {
     return text.find_first_of("\r\n") == std::string::npos;
   }
+  // Characters of a title or name up to its last one that is not a blank:
+  // a case file keeps kTitleColumns of a title and 4 of a name, blank-padded.
+  static int length(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? 0 : static_cast<int>(end + 1);
+  }
+  bool fits(const std::string& text, int most, const std::string& what) {
+    if (length(text) <= most) {
+      return true;
+    }
+    say(MessageTo::Console, what + " is " + std::to_string(length(text)) +
+                                " characters long, longer than the " + std::to_string(most) +
+                                " a case file holds");
+    return false;
+  }
 
   bool titles() {
     for (int t = 1; t <= 2; ++t) {
       if (!one_line(v_.titles[t - 1])) {
         say(MessageTo::Console,
             "title " + std::to_string(t) + " holds a line break, which a case file cannot hold");
+        return false;
+      }
+      if (!fits(v_.titles[t - 1], kTitleColumns, "title " + std::to_string(t))) {
         return false;
       }
       title(t, v_.titles[t - 1]);
@@ -323,6 +342,9 @@ class ValuesReader : public CaseChecks {
       if (!one_line(b.name)) {
         say(MessageTo::Console, "the name of bundle " + std::to_string(L) +
                                     " holds a line break, which a case file cannot hold");
+        return false;
+      }
+      if (!fits(b.name, 4, "the name of bundle " + std::to_string(L))) {
         return false;
       }
       if (!finite({b.XB, b.YB, b.NCOND, b.DIAM, b.SPAC, b.KV})) {

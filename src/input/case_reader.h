@@ -39,13 +39,13 @@ CaseReading read_case(std::istream& in);
 // A case given as values (from a script or a form) rather than as a file:
 // what a case file's lines hold, before the reader scales or expands them.
 struct CaseValues {
-  std::string titles[2];  // bytes; 68 are kept
+  std::string titles[2];  // bytes; at most 68 (trailing blanks aside)
   int IUNIT = 2;          // 1 English (ft, in, in), 2 metric (m, mm, cm)
   double onset_pos = 0, mobility_pos = 0, onset_neg = 0, mobility_neg = 0;  // kV/cm, cm2/(V s)
   double XSTART = 0, XEND = 0, XINC = 0;  // the ground row [case length unit]
   double STEP = 0;                        // integration increment [case length unit]
   struct Bundle {
-    std::string name;  // 4 characters are kept
+    std::string name;  // at most 4 characters (trailing blanks aside)
     double XB, YB, NCOND, DIAM, SPAC, KV;
   };
   std::vector<Bundle> bundles;
@@ -55,7 +55,8 @@ struct CaseValues {
 // single precision as the reader rounds a number, then the checks of a case
 // file holding these values, in the same order and with the same messages.
 // A value that is not finite is the read failure at its place; a title or
-// name with a line break (which a case file cannot hold) is refused.
+// name with a line break (which a case file cannot hold), or longer than a
+// case file keeps (68 and 4 characters, trailing blanks aside), is refused.
 CaseReading read_case_values(const CaseValues& values);
 
 // The reader's checks of the bundles of a case already in AREA (as after an

@@ -26,7 +26,7 @@ std::string option_name(const std::string& key, Surface surface) {
 
 std::string check_run_options(const RunSettings& s, const Limits& limits,
                               const std::optional<double>& accuracy, Surface surface) {
-  const auto name = [&](const char* key) { return option_name(key, surface); };
+  const auto name = [&](const std::string& key) { return option_name(key, surface); };
   std::vector<std::string> problems;
   const auto check = [&](const std::string& problem) {
     if (!problem.empty()) {
@@ -60,6 +60,13 @@ std::string check_run_options(const RunSettings& s, const Limits& limits,
   }
   if (w.air_density && w.altitude) {
     return "give " + name("air_density") + " or " + name("altitude") + ", not both";
+  }
+  // Peek's formula sets the onset gradient of its polarity: a given one would
+  // be dropped.
+  if ((w.onset_pos && w.peek_pos) || (w.onset_neg && w.peek_neg)) {
+    const char* polarity = w.onset_pos && w.peek_pos ? "positive" : "negative";
+    return "give " + name(std::string("onset_") + polarity) + " or " +
+           name(std::string("peek_") + polarity) + ", not both";
   }
   if (w.saturated &&
       (w.onset_pos || w.onset_neg || w.peek_pos || w.peek_neg || w.air_density || w.altitude)) {

@@ -40,11 +40,12 @@ CaseEdit edit_for(const CaseRun& base, const std::string& name, double value) {
 std::string parse_sweep(const std::string& text, SweepSpec& spec) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos) {
-    return "needs NAME=FROM:TO:STEP, not " + text;
+    return "--sweep: needs NAME=FROM:TO:STEP, not " + text_given(text);
   }
   spec.name = text.substr(0, eq);
   if (!sweep_name_known(spec.name)) {
-    return "NAME is one of raise, kv, onset, onset+, onset-, mobility, spread, not " + spec.name;
+    return "--sweep: NAME is one of raise, kv, onset, onset+, onset-, mobility, spread, not " +
+           text_given(spec.name);
   }
   double* values[] = {&spec.from, &spec.to, &spec.step};
   std::size_t start = eq + 1;
@@ -53,22 +54,28 @@ std::string parse_sweep(const std::string& text, SweepSpec& spec) {
     const std::string number =
         end == std::string::npos ? std::string() : text.substr(start, end - start);
     if (!is_number_text(number)) {
-      return "needs NAME=FROM:TO:STEP, three numbers, not " + text;
+      return "--sweep: needs NAME=FROM:TO:STEP, three numbers, not " + text;
     }
     *values[i] = std::strtod(number.c_str(), nullptr);
     start = end + 1;
   }
   if (!std::isfinite(spec.from) || !std::isfinite(spec.to) || !std::isfinite(spec.step)) {
-    return "FROM, TO and STEP must be finite";
+    return "--sweep: FROM, TO and STEP must be finite";
   }
   if (spec.to != spec.from && (spec.step == 0.0 || (spec.to > spec.from) != (spec.step > 0.0))) {
-    return "STEP must lead from FROM to TO";
+    return "--sweep: STEP must lead from FROM to TO";
   }
-  if (spec.to != spec.from &&
-      (spec.to - spec.from) / spec.step >= static_cast<double>(kMaxSweepValues)) {
-    return "more than " + std::to_string(kMaxSweepValues) + " values";
+  // The count of sweep_values, checked before any value is made.
+  const double count =
+      spec.to == spec.from ? 1.0 : std::floor((spec.to - spec.from) / spec.step + 1e-9) + 1.0;
+  return check_sweep_count("--sweep " + spec.name, count);
+}
+
+std::string check_sweep_count(const std::string& option, double count) {
+  if (count <= static_cast<double>(kMaxSweepValues)) {
+    return "";
   }
-  return "";
+  return option + " gives more than " + std::to_string(kMaxSweepValues) + " values";
 }
 
 std::vector<double> sweep_values(const SweepSpec& spec) {
@@ -120,6 +127,10 @@ std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& n
 std::string check_sweep(const CaseRun& base, const std::string& name,
                         const std::vector<double>& values, Surface surface) {
   const std::string option = (surface == Surface::CommandLine ? "--sweep " : "sweep ") + name;
+  const std::string count = check_sweep_count(option, static_cast<double>(values.size()));
+  if (!count.empty()) {
+    return count;
+  }
   for (const double value : values) {
     std::string problem;
     if (name.rfind("onset", 0) == 0) {

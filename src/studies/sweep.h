@@ -27,8 +27,14 @@ struct SweepSpec {
   double step = 0.0;
 };
 
-// Reads NAME=FROM:TO:STEP; an empty string when it is fine, else what is wrong.
+// Reads NAME=FROM:TO:STEP, the value of --sweep; an empty string when it is
+// fine, else the message naming --sweep (also for more than kMaxSweepValues
+// values, before any is made).
 std::string parse_sweep(const std::string& text, SweepSpec& spec);
+
+// More than kMaxSweepValues values of the sweep `option` ("--sweep kv",
+// "sweep kv") are refused: "" when `count` is within it, else the message.
+std::string check_sweep_count(const std::string& option, double count);
 
 // FROM, FROM + STEP, ... up to TO (a value within 1e-9 of a step past TO counts).
 std::vector<double> sweep_values(const SweepSpec& spec);
@@ -60,7 +66,7 @@ CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
 // onset gradient; mobility: a positive factor; kv, raise, spread: finite
 // numbers), and each edited case like a read case (the reader's bundle
 // checks, then the geometry). Messages name the sweep as `surface` does
-// ("--sweep onset", "sweep onset").
+// ("--sweep onset", "sweep onset"); first, at most kMaxSweepValues values.
 std::string check_sweep(const CaseRun& base, const std::string& name,
                         const std::vector<double>& values, Surface surface);
 

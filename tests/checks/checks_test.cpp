@@ -81,13 +81,46 @@ TEST(OptionChecks, EachValueIsAcceptedOrRefusedWithItsRule) {
   }
 }
 
+// An option's number as text: the case file's decimal notation, the whole
+// text, or the one message naming the option; an empty text says so.
+TEST(OptionChecks, ANumberIsReadInTheCaseFilesDecimalNotationOnly) {
+  struct Accepted {
+    const char* text;
+    double value;
+  };
+  for (const Accepted& a : {Accepted{"25", 25.0},
+                            {"-1.5", -1.5},
+                            {"+2.2e-12", 2.2e-12},
+                            {".5", 0.5},
+                            {"5.", 5.0},
+                            {"1E3", 1000.0},
+                            {"0.1", 0.1}}) {
+    double value = -7.0;
+    EXPECT_EQ(read_number("--max-field", a.text, value), "") << a.text;
+    EXPECT_EQ(value, a.value) << a.text;
+  }
+  const std::string rule = " must be a decimal number such as 25, -1.5 or 2.2e-12, not ";
+  for (const char* text : {"0x10", "abc", "nan", "inf", "-inf", " 25", "25 ", "1e", "1,5", "25kV",
+                           "0x1p3", "1_000", "e5", "."}) {
+    double value = -7.0;
+    EXPECT_EQ(read_number("--max-field", text, value), "--max-field" + rule + text);
+    EXPECT_EQ(value, -7.0) << text;
+  }
+  double value = -7.0;
+  EXPECT_EQ(read_number("receiver_height", "", value), "receiver_height" + rule + "an empty value");
+  EXPECT_EQ(value, -7.0);
+}
+
 TEST(OptionChecks, ANameIsOneOfItsListOrRefusedNamingThemAll) {
   // Exact names only: empty, another case or a number is no name.
-  for (const char* text : {"", "MEAN", "0", "means"}) {
+  for (const char* text : {"MEAN", "0", "means"}) {
     std::string problem;
     EXPECT_EQ(check_name("--emission", text, {"local", "mean", "max"}, problem), -1) << text;
     EXPECT_EQ(problem, std::string("--emission must be one of local, mean, max, not ") + text);
   }
+  std::string empty;
+  EXPECT_EQ(check_name("--emission", "", {"local", "mean", "max"}, empty), -1);
+  EXPECT_EQ(empty, "--emission must be one of local, mean, max, not an empty value");
   std::string problem;
   EXPECT_EQ(check_name("--emission", "max", {"local", "mean", "max"}, problem), 2);
   EXPECT_EQ(problem, "");

@@ -1,10 +1,8 @@
 // The command line of ionbelt-profile read without its command-line library
 // (which the WebAssembly build leaves out), for the page: the options that
 // the page gives, in the forms "--name VALUE" and "--name=VALUE", each value
-// turned into the option as the program's own parser turns it (the same
-// library calls for the ground row, pairs, sweeps and choices), and the case
-// files. The page checks its numbers before it passes them; a value this
-// reader cannot take is refused with its own words.
+// read by read_profile_option as the program reads it (the same words for a
+// bad value), and the case files.
 #pragma once
 
 #include <string>

@@ -805,14 +805,21 @@ function wireSketch() {
 // ---- start --------------------------------------------------------------------------
 
 // True when a state read from the address has every field the editor needs,
-// as text (a link edited by hand, or from another version, may not).
+// as text (a link edited by hand, or from another version, may not): every
+// option a text (--saturated true or false), the study's fields likewise.
+// Anything else would reach the module as no command line can give it.
 function wellFormed(r) {
   const text = (v) => typeof v === "string";
+  const object = (v) => typeof v === "object" && v !== null && !Array.isArray(v);
+  const options = (o) => Object.entries(o).every(
+    ([key, v]) => (key === "--saturated" ? typeof v === "boolean" : text(v)));
+  const study = (t) => (t.clearance === undefined || typeof t.clearance === "boolean") &&
+    ["sweep", "from", "to", "step"].every((f) => t[f] === undefined || text(t[f]));
   return r !== null && typeof r === "object" && text(r.name) && text(r.title1) && text(r.title2) &&
     (r.unit === "M" || r.unit === "E") && CASE_FIELDS.every((f) => text(r[f])) &&
     Array.isArray(r.bundles) && r.bundles.every((b) => b && BUNDLE_FIELDS.every((f) => text(b[f]))) &&
-    (r.options === undefined || (typeof r.options === "object" && r.options !== null)) &&
-    (r.study === undefined || (typeof r.study === "object" && r.study !== null));
+    (r.options === undefined || (object(r.options) && options(r.options))) &&
+    (r.study === undefined || (object(r.study) && study(r.study)));
 }
 
 async function start() {

@@ -6,7 +6,8 @@ page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
 the profile; a refused case shows the reader's message next to the bundle, a
 refused option the shared checks' words next to its field; a
-link reproduces the case; the browser logs no error. A screenshot is kept.
+link reproduces the case, and one whose option is not text keeps the example;
+the browser logs no error. A screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
 
@@ -251,6 +252,25 @@ def test_link_reproduces_the_case(page, url):
     assert page.text("summary") == shown, "the link gives the same summary"
 
 
+def test_a_link_whose_option_is_not_text_keeps_the_example(page, url):
+    # A link edited by hand: an option given as a number, which no command
+    # line can give. The page keeps the example and computes it; no binding
+    # error of the module reaches the status line.
+    page.driver.get(url)
+    page.computed()
+    link = page.driver.execute_script(
+        "const s = JSON.parse(JSON.stringify(state)); s.title1 = 'FROM THE LINK';"
+        "s.options['--noise-formula'] = 5; s.options['--max-field'] = 25;"
+        "return location.href.split('#')[0] + '#' + encodeState(s);")
+    page.driver.get("about:blank")
+    page.driver.get(link)
+    page.computed()
+    title = page.driver.find_element(By.ID, "title1").get_attribute("value")
+    assert title != "FROM THE LINK", "the link's case is not taken"
+    assert "bipole.dat" in page.text("summary"), "the example is shown"
+    page.assert_summary_native()
+
+
 def test_page_works_from_disk(page, url, site):
     page.driver.get((pathlib.Path(site).resolve() / "index.html").as_uri())
     page.computed()
@@ -284,6 +304,8 @@ def main():
         ("dragging a bundle recomputes as native", lambda: test_dragging_a_bundle_recomputes_as_native(page, url)),
         ("the keyboard moves a bundle", lambda: test_keyboard_moves_a_bundle(page, url)),
         ("a link reproduces the case", lambda: test_link_reproduces_the_case(page, url)),
+        ("a link whose option is not text keeps the example",
+         lambda: test_a_link_whose_option_is_not_text_keeps_the_example(page, url)),
         ("the page works from disk", lambda: test_page_works_from_disk(page, url, a.site)),
     ]
     passed = failed = 0

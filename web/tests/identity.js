@@ -4,7 +4,7 @@
 // examples, every case file of the end-to-end cases (refused ones too) and
 // seeded random cases; option sets as the page uses them (limits and the row
 // edge, weather and the corona-effect choices, clearance, a sweep, a ground
-// row of the command line's own).
+// row of the command line's own), and on the examples values both refuse.
 //   node identity.js --module build-web/ionbelt_web.js --native build/ionbelt-profile
 //                    [--random 100] [--seed 1]
 // Prints one line per difference and "N passed, N failed"; exit status 1 on
@@ -41,11 +41,27 @@ const SETS = {
   clearance: ["--max-field", "15", "--max-current", "20", "--clearance"],
   sweep: ["--sweep", "spread=0.8:1.2:0.1", "--max-field", "25", "--max-ri", "50"],
 };
+// Values refused before any case runs, on the examples: the page's reading
+// of its options is the command line's, the same words and status.
+const REFUSED = {
+  "empty value": ["--receiver-height", ""],
+  "hexadecimal": ["--max-field", "0x10"],
+  "word": ["--max-steps", "many"],
+  "nan": ["--altitude", "nan"],
+  "empty ground": ["--ground", ""],
+  "empty onset": ["--onset", ""],
+  "empty choice": ["--season", ""],
+  "onset and peek": ["--onset", "15", "--peek", "0.5"],
+  "sweep count": ["--sweep", "raise=0:10000:1"],
+};
 const OUTPUTS = ["--csv", "o.csv", "--json", "o.json", "--svg", "o.svg"];
 function caseFiles() {
   const cases = [];
   for (const name of fs.readdirSync(path.join(root, "examples")).sort()) {
-    if (name.endsWith(".dat")) cases.push({ file: path.join(root, "examples", name), sets: Object.keys(SETS) });
+    if (name.endsWith(".dat")) {
+      cases.push({ file: path.join(root, "examples", name),
+        sets: [...Object.keys(SETS), ...Object.keys(REFUSED)] });
+    }
   }
   const golden = path.join(root, "tests", "cases");
   for (const dir of fs.readdirSync(golden).sort()) {
@@ -103,7 +119,7 @@ async function main() {
   try {
     for (const c of cases) {
       for (const set of c.sets) {
-        const args = [...SETS[set], ...OUTPUTS];
+        const args = [...(SETS[set] || REFUSED[set]), ...OUTPUTS];
         const want = native(c.file, args);
         const name = path.basename(c.file);
         const got = module.run([...args, name], { [name]: new Uint8Array(fs.readFileSync(c.file)) });

@@ -5,8 +5,10 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <deque>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include "apps/field/field_run.h"
 #include "apps/main_guard.h"
@@ -25,11 +27,20 @@ int run(int argc, char** argv) {
   ionbelt::field::FieldOptions o;
   app.set_version_flag("--version", "ionbelt-field " IONBELT_VERSION);
   app.add_option("CASE", o.case_path, "case file")->required();
-  app.add_option("--wind", o.wind, "uniform horizontal wind [m/s], + towards +x, -100 to 100 (default 0)")
-      ->type_name("W");
-  app.add_option("--recombination", o.recombination,
-                 "ion recombination coefficient [m3/s], 0 to 1e-9 (default 2.2e-12)")
-      ->type_name("R");
+  // The numbers are taken as text and read by the shared reader (the case
+  // file's decimal notation), so that a bad value has the shared words.
+  // A deque: CLI11 keeps the address of each text.
+  std::deque<std::tuple<CLI::Option*, std::string, double*>> numbers;
+  const auto number_option = [&](const char* name, double& target, const char* help,
+                                 const char* type) {
+    numbers.emplace_back(nullptr, std::string(), &target);
+    std::get<0>(numbers.back()) =
+        app.add_option(name, std::get<1>(numbers.back()), help)->type_name(type);
+  };
+  number_option("--wind", o.wind,
+                "uniform horizontal wind [m/s], + towards +x, -100 to 100 (default 0)", "W");
+  number_option("--recombination", o.recombination,
+                "ion recombination coefficient [m3/s], 0 to 1e-9 (default 2.2e-12)", "R");
   app.add_option("--csv", o.csv, "write the ground profile as CSV (- for standard output)")
       ->type_name("FILE");
   app.add_option("--json", o.json, "write bundles, ground profile and charge balance as JSON")
@@ -38,13 +49,11 @@ int run(int argc, char** argv) {
   app.add_option("--map", o.map,
                  "write a map of the field and the ion densities over the cross-section (SVG)")
       ->type_name("FILE");
-  app.add_option("--mesh-scale", o.mesh_scale, "multiply every mesh size (0.5 halves them), 0.05 to 10")
-      ->type_name("S");
-  app.add_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20")
-      ->type_name("F");
-  app.add_option("--tolerance", o.tolerance,
-                 "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)")
-      ->type_name("T");
+  number_option("--mesh-scale", o.mesh_scale,
+                "multiply every mesh size (0.5 halves them), 0.05 to 10", "S");
+  number_option("--far-factor", o.far_factor, "multiply the far boundary's radius, 0.5 to 20", "F");
+  number_option("--tolerance", o.tolerance,
+                "relative change at which the iteration stops, 1e-10 to 0.01 (default 1e-4)", "T");
   std::string emission;
   CLI::Option* emission_option = app.add_option("--emission", emission,
                  "where a bundle in corona emits: mean (one density, the mean surface field at "
@@ -53,10 +62,11 @@ int run(int argc, char** argv) {
                  "field at onset)")
       ->type_name("MODEL");
   std::string ground;
-  app.add_option("--ground", ground,
-                 "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
-                 "(at most 1000 points; the program itself takes at most 100)")
-      ->type_name("FROM:TO:STEP");
+  CLI::Option* ground_option =
+      app.add_option("--ground", ground,
+                     "ground row FROM:TO:STEP in the case's length unit, replacing the case's "
+                     "(at most 1000 points; the program itself takes at most 100)")
+          ->type_name("FROM:TO:STEP");
   app.add_flag("--subconductors", o.subconductors,
                "mesh every subconductor of a bundle as its own cylinder at the bundle voltage, "
                "in place of the bundle's equivalent cylinder (a whole number of subconductors, "
@@ -64,18 +74,31 @@ int run(int argc, char** argv) {
                "gradients [kV/cm]: mean, largest and mean of the subconductor maxima, nominal "
                "and with space charge");
   app.add_flag("--verbose", o.verbose, "show the mesh generator's messages on standard error");
+  app.footer(
+      "Numbers are written as in a case file: 25, -1.5, 2.2e-12 (no hexadecimal, nan or inf).");
   try {
     app.parse(argc, argv);
-    if (!ground.empty()) {
-      ionbelt::GroundSpec spec;
-      if (!ionbelt::parse_ground(ground, spec)) {
-        throw CLI::ValidationError("--ground", "needs FROM:TO:STEP, three numbers, not " + ground);
-      }
-      o.ground = spec;
-    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;
+  }
+  for (const auto& [option, text, target] : numbers) {
+    if (option->count() > 0) {
+      const std::string problem = ionbelt::read_number(option->get_name(), text, *target);
+      if (!problem.empty()) {
+        std::cerr << "ionbelt-field: " << problem << '\n';
+        return ionbelt::kExitFatal;
+      }
+    }
+  }
+  if (ground_option->count() > 0) {
+    ionbelt::GroundSpec spec;
+    const std::string problem = ionbelt::read_ground("--ground", ground, spec);
+    if (!problem.empty()) {
+      std::cerr << "ionbelt-field: " << problem << '\n';
+      return ionbelt::kExitFatal;
+    }
+    o.ground = spec;
   }
   // The emission model by its name, in the shared checks' words (an empty
   // name is refused like any other).

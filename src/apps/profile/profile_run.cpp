@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <utility>
 
+#include "checks/option_checks.h"
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
 #include "exports/output_files.h"
@@ -21,6 +23,7 @@
 #include "parallel/thread_pool.h"
 #include "studies/accuracy.h"
 #include "studies/clearance.h"
+#include "studies/corona_effects.h"
 #include "studies/run_checks.h"
 
 namespace ionbelt {
@@ -178,6 +181,101 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     status = kExitLimits;
   }
   return status;
+}
+
+std::string read_profile_option(const std::string& name, const std::string& text,
+                                ProfileOptions& o) {
+  RunSettings& s = o.settings;
+  Weather& w = s.weather;
+  CoronaSettings& c = s.corona;
+  // Numbers that are absent unless given, and numbers with a default.
+  const std::pair<const char*, std::optional<double>*> optional_numbers[] = {
+      {"--max-field", &o.limits.max_field}, {"--max-current", &o.limits.max_current},
+      {"--max-noise", &o.limits.max_noise}, {"--max-ri", &o.limits.max_ri},
+      {"--row-edge", &s.row_edge},          {"--air-density", &w.air_density},
+      {"--altitude", &w.altitude},          {"--accuracy", &o.accuracy}};
+  const std::pair<const char*, double*> numbers[] = {
+      {"--receiver-height", &c.noise.receiver_height},
+      {"--antenna-height", &c.interference.antenna_height},
+      {"--frequency", &c.interference.frequency}};
+  double value = 0.0;
+  for (const auto& [option, target] : optional_numbers) {
+    if (name == option) {
+      const std::string problem = read_number(name, text, value);
+      if (problem.empty()) {
+        *target = value;
+      }
+      return problem;
+    }
+  }
+  for (const auto& [option, target] : numbers) {
+    if (name == option) {
+      const std::string problem = read_number(name, text, value);
+      if (problem.empty()) {
+        *target = value;
+      }
+      return problem;
+    }
+  }
+  if (name == "--max-steps") {
+    // Narrowed to int only once the check accepts it.
+    std::string problem = read_number(name, text, value);
+    if (problem.empty()) {
+      problem = check_max_steps(name, value);
+    }
+    if (problem.empty()) {
+      s.max_steps = static_cast<int>(value);
+    }
+    return problem;
+  }
+  if (name == "--ground") {
+    GroundSpec spec;
+    const std::string problem = read_ground(name, text, spec);
+    if (problem.empty()) {
+      s.ground = spec;
+    }
+    return problem;
+  }
+  if (name == "--sweep") {
+    SweepSpec spec;
+    const std::string problem = parse_sweep(text, spec);
+    if (problem.empty()) {
+      o.sweep = spec;
+    }
+    return problem;
+  }
+  if (name == "--onset") {
+    return parse_pair(text, w.onset_pos, w.onset_neg)
+               ? ""
+               : name + ": needs POS or POS,NEG in kV/cm, not " + text_given(text);
+  }
+  if (name == "--peek") {
+    return parse_pair(text, w.peek_pos, w.peek_neg)
+               ? ""
+               : name + ": needs M or M,M_NEG, not " + text_given(text);
+  }
+  for (const auto& [option, choose] :
+       {std::pair{"--noise-formula", &choose_noise_formula},
+        std::pair{"--ri-formula", &choose_interference_formula},
+        std::pair{"--season", &choose_season}, std::pair{"--weather", &choose_weather}}) {
+    if (name == option) {
+      return choose(name, text, c);
+    }
+  }
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &o.csv}, std::pair{"--json", &o.json}, std::pair{"--svg", &o.svg}}) {
+    if (name == option) {
+      *path = text;
+      return "";
+    }
+  }
+  return "no option " + name;
+}
+
+std::string read_ground(const std::string& name, const std::string& text, GroundSpec& spec) {
+  return parse_ground(text, spec)
+             ? ""
+             : name + ": needs FROM:TO:STEP, three numbers, not " + text_given(text);
 }
 
 bool parse_ground(const std::string& text, GroundSpec& spec) {

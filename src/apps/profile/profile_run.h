@@ -33,12 +33,23 @@ struct ProfileOptions {
 // that cannot be read or written, 3 a limit exceeded or not confirmed.
 int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& err);
 
+// The option `name` ("--max-field") given as `text`, read into `options` as
+// the command line and the page read it: a number through the shared reader
+// (the case file's decimal notation), a ground row, a pair, a sweep or a
+// name as below; a path (--csv) as it is. "" when taken, else the message,
+// which names the option (an empty text is refused like any other); the
+// ranges are checked later, with the other options (check_run_options).
+std::string read_profile_option(const std::string& name, const std::string& text,
+                                ProfileOptions& options);
+
 // Values of options as the command line gives them (and the page, which has
 // no command-line parser): --ground FROM:TO:STEP, three numbers as a case
 // file writes them, rounded as the reader rounds them; --onset and --peek
 // A or A,B, one value for both polarities or positive and negative. False
 // when the text is not of that form.
 bool parse_ground(const std::string& text, GroundSpec& spec);
+// parse_ground with its message naming the option `name`; "" when read.
+std::string read_ground(const std::string& name, const std::string& text, GroundSpec& spec);
 bool parse_pair(const std::string& text, std::optional<double>& first,
                 std::optional<double>& second);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_result.h"
 #include "support/work_folder.h"
@@ -52,6 +53,47 @@ TEST_F(ProfileCli, BadOptionsAndUnreadableFilesAreRefused) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err, "");
   }
+}
+
+// Every option's value goes through the shared reading and checks: an empty
+// value, hexadecimal or a word is refused naming the option, in the words the
+// page and Python give (not the command-line library's), before any case runs.
+TEST_F(ProfileCli, EveryValueIsReadWithTheSharedWords) {
+  const std::string number = " must be a decimal number such as 25, -1.5 or 2.2e-12, not ";
+  struct Case {
+    std::string args, message;
+  };
+  std::vector<Case> cases;
+  for (const char* option : {"--max-field", "--max-current", "--max-noise", "--max-ri",
+                             "--row-edge", "--air-density", "--altitude", "--receiver-height",
+                             "--antenna-height", "--frequency", "--accuracy", "--max-steps"}) {
+    cases.push_back({std::string(option) + " ''", option + number + "an empty value"});
+    cases.push_back({std::string(option) + " 0x10", option + number + "0x10"});
+    cases.push_back({std::string(option) + " abc", option + number + "abc"});
+  }
+  const std::vector<Case> more = {
+      {"--max-steps 1e3 --max-field nan", "--max-field" + number + "nan"},
+      {"--ground ''", "--ground: needs FROM:TO:STEP, three numbers, not an empty value"},
+      {"--onset ''", "--onset: needs POS or POS,NEG in kV/cm, not an empty value"},
+      {"--peek ''", "--peek: needs M or M,M_NEG, not an empty value"},
+      {"--sweep ''", "--sweep: needs NAME=FROM:TO:STEP, not an empty value"},
+      {"--season ''", "--season must be one of summer, spring, fall, winter, not an empty value"},
+      {"--onset 15 --peek 0.5", "give --onset or --peek, not both"},
+      {"--peek 0.5 --onset 15,14", "give --onset or --peek, not both"},
+      {"--sweep raise=0:10000:1", "--sweep raise gives more than 10000 values"},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run(c.args + " " + example("bipole.dat"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ionbelt-profile: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // The notation of a case file is taken whole: signs, points and exponents.
+  const RunResult r =
+      run("--max-field +2.5E1 --max-steps 1e4 --receiver-height .5 " + example("bipole.dat"));
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(ProfileCli, Version) {
