@@ -36,8 +36,9 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
 // Values of options as the command line gives them (and the page, which has
 // no command-line parser): --ground FROM:TO:STEP, three numbers as a case
 // file writes them, rounded as the reader rounds them; --onset and --peek
-// A or A,B, one value for both polarities or positive and negative. False
-// when the text is not of that form.
+// A or A,B, one value for both polarities or positive and negative, where
+// one side of the comma may be empty (",B", "A,"): that polarity keeps the
+// case's onset gradient. False when the text is not of that form.
 bool parse_ground(const std::string& text, GroundSpec& spec);
 bool parse_pair(const std::string& text, std::optional<double>& first,
                 std::optional<double>& second);
