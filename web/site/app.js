@@ -210,8 +210,8 @@ function cancelRun() {
   clearTimeout(studyTimer);
   stopRun();
   markStale("cancelled");
-  setStatus(`Cancelled after ${seconds} s: the results shown are of an earlier input. ` +
-    "Change an input to compute again.", true);
+  setStatus(`Cancelled after ${seconds} s: ` + (latest ? "the results shown are of an earlier input. "
+    : "nothing is computed yet. ") + "Change an input to compute again.", true);
 }
 
 // The running indicator: the time since the computation started and Cancel,
@@ -236,7 +236,7 @@ function showRunning(on) {
 function markStale(why = "computing") {
   document.querySelector(".results").classList.add("stale");
   const note = $("stale-note");
-  note.hidden = false;
+  note.hidden = !latest;  // no results shown yet: nothing to mark
   note.textContent = why === "cancelled"
     ? "Cancelled: the results below are of an earlier input; the current input has none."
     : "Computing the current input: the results below are of an earlier one.";
