@@ -158,8 +158,9 @@ let runStarted = 0;       // when the running computation started [ms, performan
 let runClock = null;      // the running indicator's timer
 // A computation still running this long [ms] when the input changes again is
 // of an input that is gone: the worker is restarted and the new input runs
-// at once (while dragging, shorter runs finish and the newest input follows).
-const SUPERSEDE_MS = 1000;
+// at once (while dragging, shorter runs finish and the newest input follows;
+// a new worker takes a moment to load the module, so this is well above it).
+const SUPERSEDE_MS = 3000;
 
 function startWorker() {
   if (workerUrl) URL.revokeObjectURL(workerUrl);

@@ -306,6 +306,21 @@ def test_stale_results_progress_and_cancel(page, url):
     page.assert_summary_native()
 
 
+def test_a_long_run_of_an_earlier_input_is_stopped(page, url):
+    # An input changed while a run has lasted 3 s ends that run (a new worker)
+    # instead of waiting for it.
+    open_fresh(page, url)
+    page.computed()
+    page.set_field("increment", "1e-9")
+    page.wait(lambda: float(page.text("elapsed").split()[0]) >= 3.2, "a run of more than 3 s")
+    page.driver.execute_script("window.longRunWorker = worker;")
+    page.set_field("increment", "0.1")
+    page.computed()
+    assert page.driver.execute_script("return worker !== window.longRunWorker;"), "the long run's worker was ended"
+    assert any("holds" in w for w in verdict_words(page)), "the new input's verdicts"
+    page.assert_summary_native()
+
+
 def test_downloads_before_the_first_result_say_why(page, url):
     open_fresh(page, url)
     page.computed()
@@ -315,6 +330,7 @@ def test_downloads_before_the_first_result_say_why(page, url):
     page.driver.find_element(By.ID, "download-csv").click()
     status = page.text("status")
     assert status.startswith("No CSV to download yet"), f"the status says {status!r}"
+    page.wait(lambda: page.driver.find_element(By.ID, "cancel-run").is_displayed(), "Cancel")
     page.driver.find_element(By.ID, "cancel-run").click()
     page.wait(lambda: page.text("status").startswith("Cancelled"), "the run to be cancelled")
     page.driver.find_element(By.ID, "download-json").click()
@@ -452,6 +468,8 @@ def main():
         ("a link reproduces the case", lambda: test_link_reproduces_the_case(page, url)),
         ("a changed input marks the results stale; a long run shows its time and cancels",
          lambda: test_stale_results_progress_and_cancel(page, url)),
+        ("an input changed during a long run stops that run",
+         lambda: test_a_long_run_of_an_earlier_input_is_stopped(page, url)),
         ("downloads before the first result say why", lambda: test_downloads_before_the_first_result_say_why(page, url)),
         ("a link pasted into the open page loads", lambda: test_a_link_pasted_into_the_open_page_loads(page, url)),
         ("a damaged link warns and keeps its address",
