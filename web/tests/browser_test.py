@@ -8,7 +8,8 @@ the profile (the bundle keeps the focus); a refused case shows the reader's
 message next to the bundle, a refused option the shared checks' words next to
 its field; a link reproduces the case, also pasted into the open page, and a
 damaged one keeps its address and a warning; a changed input marks the
-results stale at once, a long run shows its running time and Cancel stops it;
+results stale at once, a long run shows its running time and Cancel stops it,
+as does a changed input after 3 s;
 downloads before the first result say why; a unit switch converts the
 lengths; a lone negative onset or Peek factor leaves the positive one to the
 case; Add bundle stops at 24 and the sketch's labels do not overlap; the
