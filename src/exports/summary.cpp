@@ -39,14 +39,20 @@ std::string weather_source(const Weather& w) {
   if (w.saturated) {
     return "saturated corona";
   }
+  // One polarity's source, for a study that sets the other polarity only.
+  const auto one = [](const std::optional<double>& peek, const std::optional<double>& onset) {
+    return peek ? "Peek, m = " + fmt_decimals(*peek, 2) : onset ? "given" : "the case's";
+  };
   std::string text;
-  if (w.peek_pos || w.peek_neg) {
-    text = "Peek, m = " + fmt_decimals(w.peek_pos.value_or(*w.peek_neg), 2);
-    if (w.peek_neg && w.peek_neg != w.peek_pos) {
+  if (w.peek_pos && w.peek_neg) {
+    text = "Peek, m = " + fmt_decimals(*w.peek_pos, 2);
+    if (*w.peek_neg != *w.peek_pos) {
       text += " / " + fmt_decimals(*w.peek_neg, 2);
     }
-  } else if (w.onset_pos || w.onset_neg) {
+  } else if (w.onset_pos && w.onset_neg && !w.peek_pos && !w.peek_neg) {
     text = "given";
+  } else if (w.peek_pos || w.peek_neg || w.onset_pos || w.onset_neg) {
+    text = one(w.peek_pos, w.onset_pos) + " positive, " + one(w.peek_neg, w.onset_neg) + " negative";
   } else {
     text = "the case's";
   }
@@ -168,7 +174,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     }
     const CaseRun& run = *c.run;
     const Weather& w = run.settings.weather;
-    if (w.onset_pos || w.onset_neg || w.peek_pos || air_density(w) || w.saturated) {
+    if (w.onset_pos || w.onset_neg || w.peek_pos || w.peek_neg || air_density(w) || w.saturated) {
       out << run.path << ": onset gradients " << fmt_decimals(D(run.result.area.EONP) / 1000.0, 2)
           << " kV/cm positive, " << fmt_decimals(D(run.result.area.EONN) / 1000.0, 2)
           << " kV/cm negative (" << weather_source(w) << ")\n";

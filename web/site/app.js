@@ -12,6 +12,7 @@
 const CASE_FIELDS = ["onsetPositive", "mobilityPositive", "onsetNegative", "mobilityNegative",
   "groundFrom", "groundTo", "groundStep", "increment"];
 const BUNDLE_FIELDS = ["name", "x", "height", "subconductors", "diameter", "spacing", "kv"];
+const MAX_BUNDLES = 24;    // the most bundles a case file holds
 const BUNDLE_LABELS = { name: "name", x: "x", height: "height", subconductors: "subconductors",
   diameter: "diameter", spacing: "spacing", kv: "kV" };
 
@@ -147,14 +148,24 @@ function defaultStudy() {
 // ---- the worker ---------------------------------------------------------------
 
 let worker = null;
+let workerUrl = null;
 let nextId = 1;
 const waiting = new Map();
 let busy = false;         // a computation is on the worker
 let again = null;         // a computation asked for while busy: {studies}
+let edits = 0;            // input changes so far: results computed at this count are current
+let runStarted = 0;       // when the running computation started [ms, performance.now()]
+let runClock = null;      // the running indicator's timer
+// A computation still running this long [ms] when the input changes again is
+// of an input that is gone: the worker is restarted and the new input runs
+// at once (while dragging, shorter runs finish and the newest input follows;
+// a new worker takes a moment to load the module, so this is well above it).
+const SUPERSEDE_MS = 3000;
 
 function startWorker() {
-  const blob = new Blob([IONBELT_WORKER_SOURCE], { type: "text/javascript" });
-  worker = new Worker(URL.createObjectURL(blob));
+  if (workerUrl) URL.revokeObjectURL(workerUrl);
+  workerUrl = URL.createObjectURL(new Blob([IONBELT_WORKER_SOURCE], { type: "text/javascript" }));
+  worker = new Worker(workerUrl);
   worker.onmessage = (event) => {
     const answer = event.data;
     const resolve = waiting.get(answer.id);
@@ -180,14 +191,94 @@ function setStatus(text, bad) {
   el.classList.toggle("bad", !!bad);
 }
 
+// Stops the running computation: the module cannot be interrupted, so the
+// worker is ended and a new one started; every request waiting on the old
+// one is answered as cancelled.
+function stopRun() {
+  worker.terminate();
+  const pending = [...waiting.values()];
+  waiting.clear();
+  busy = false;
+  again = null;
+  showRunning(false);
+  startWorker();
+  pending.forEach((resolve) => resolve({ cancelled: true, error: "the computation was cancelled" }));
+}
+
+function cancelRun() {
+  if (!busy) return;
+  const seconds = ((performance.now() - runStarted) / 1000).toFixed(1);
+  clearTimeout(studyTimer);
+  stopRun();
+  markStale("cancelled");
+  setStatus(`Cancelled after ${seconds} s: ` + (latest ? "the results shown are of an earlier input. "
+    : "nothing is computed yet. ") + "Change an input to compute again.", true);
+}
+
+// The running indicator: the time since the computation started and Cancel,
+// shown once a run lasts longer than a blink (the module reports no progress
+// of its own while it runs).
+function showRunning(on) {
+  clearInterval(runClock);
+  runClock = null;
+  $("running").hidden = true;
+  if (!on) return;
+  const tick = () => {
+    const ms = performance.now() - runStarted;
+    $("elapsed").textContent = `${(ms / 1000).toFixed(1)} s`;
+    $("running").hidden = ms < 300;
+  };
+  tick();
+  runClock = setInterval(tick, 200);
+}
+
+// Marks the results shown as not those of the current input: no verdict word
+// stays beside a value, the panels fade, a note says why.
+function markStale(why = "computing") {
+  document.querySelector(".results").classList.add("stale");
+  const note = $("stale-note");
+  note.hidden = !latest;  // no results shown yet: nothing to mark
+  note.textContent = why === "cancelled"
+    ? "Cancelled: the results below are of an earlier input; the current input has none."
+    : "Computing the current input: the results below are of an earlier one.";
+  const word = why === "cancelled" ? "cancelled" : "computing…";
+  document.querySelectorAll("#verdicts .verdict").forEach((cell) => {
+    cell.className = "verdict stale";
+    const w = cell.querySelector(".word");
+    if (w) w.textContent = word;
+  });
+  document.querySelectorAll("#verdicts .edge").forEach((p) => { p.textContent = `Row edge: ${word}`; });
+  for (const id of ["clearance-panel", "sweep-panel"]) $(id).classList.add("stale");
+}
+
+// After a computation: the results are current when no input changed since
+// it was asked for; the studies only when they were part of it.
+function markCurrent() {
+  const current = latest && latest.generation === edits;
+  if (!current) {
+    markStale();
+    return;
+  }
+  document.querySelector(".results").classList.remove("stale");
+  $("stale-note").hidden = true;
+  for (const id of ["clearance-panel", "sweep-panel"]) {
+    $(id).classList.toggle("stale", latest.studiesGeneration !== edits);
+  }
+}
+
 // Computes the state as it is now; asked while a computation runs, once more
 // when it ends (with the latest state), so that dragging never queues up.
 async function compute(studies = true) {
+  if (busy && performance.now() - runStarted > SUPERSEDE_MS) stopRun();
   if (busy) {
     again = { studies: studies || (again && again.studies) };
     return;
   }
   busy = true;
+  const generation = edits;
+  runStarted = performance.now();
+  setStatus("Computing…");
+  showRunning(true);
   const s = state;
   const name = caseName(s);
   const text = latin1Bytes(caseText(s));
@@ -198,12 +289,15 @@ async function compute(studies = true) {
   }));
   const runs = runsOf(s, studies).map((r) => ({ ...r, files: { [name]: text } }));
   const answer = await ask({ kind: "run", text, numbers, runs });
+  if (answer.cancelled) return;  // stopRun has already ended this run
   busy = false;
+  showRunning(false);
   if (answer.error) {
     setStatus(answer.error, true);
   } else {
     const previous = latest;
-    latest = { ...answer, state: s, name, text };
+    latest = { ...answer, state: s, name, text, generation,
+      studiesGeneration: studies ? generation : previous && previous.studiesGeneration };
     if (!studies && previous) {
       // Keep the studies of the last full computation while dragging.
       for (const key of ["clearance", "sweep"]) {
@@ -211,7 +305,10 @@ async function compute(studies = true) {
       }
     }
     show(latest);
-    setStatus(`Computed in ${answer.milliseconds.toFixed(1)} ms (WebAssembly, on a worker).`);
+    markCurrent();
+    if (generation === edits) {
+      setStatus(`Computed in ${answer.milliseconds.toFixed(1)} ms (WebAssembly, on a worker).`);
+    }
   }
   if (again) {
     const next = again;
@@ -223,6 +320,8 @@ async function compute(studies = true) {
 let studyTimer = null;
 // After an edit: the profile now, the studies once editing pauses.
 function changed(live = false) {
+  edits++;
+  markStale();
   history.replaceState(null, "", "#" + encodeState(state));
   showCommand();
   $("case-text").value = caseText(state);
@@ -266,6 +365,52 @@ function showUnits() {
   document.querySelectorAll(".u-len").forEach((el) => { el.textContent = metric ? "m" : "ft"; });
   document.querySelectorAll(".u-diam").forEach((el) => { el.textContent = metric ? "mm" : "in"; });
   document.querySelectorAll(".u-spac").forEach((el) => { el.textContent = metric ? "cm" : "in"; });
+}
+
+// The lengths of a state that a unit switch converts, each with its factor
+// from metric to English: a metre is 3.28 feet (as the program converts), a
+// millimetre 1/25.4 inch, a centimetre 1/2.54 inch.
+function unitFields(s) {
+  const fields = [];
+  const add = (obj, key, factor) => { if (obj[key] !== undefined) fields.push({ obj, key, factor }); };
+  for (const key of ["groundFrom", "groundTo", "groundStep", "increment"]) add(s, key, 3.28);
+  for (const b of s.bundles) {
+    add(b, "x", 3.28);
+    add(b, "height", 3.28);
+    add(b, "diameter", 1 / 25.4);
+    add(b, "spacing", 1 / 2.54);
+  }
+  add(s.options, "--row-edge", 3.28);
+  if (s.study.sweep === "raise") for (const key of ["from", "to", "step"]) add(s.study, key, 3.28);
+  return fields;
+}
+
+// A length's text times `factor`, to seven significant digits; a text that
+// is not a plain decimal number stays as it is (the reader's message follows).
+function convertLength(text, factor) {
+  const t = String(text).trim();
+  if (!/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(t)) return text;
+  return String(Number((Number(t) * factor).toPrecision(7)));
+}
+
+let unitSwitch = null;    // the last unit switch: {unit before it, values before, values after}
+
+// Switches the state to `unit` ("M" or "E") with its lengths converted; undone
+// with nothing edited since, the values before the switch come back as typed.
+function switchUnits(unit) {
+  if (unit === state.unit) return;
+  const fields = unitFields(state);
+  const values = () => JSON.stringify(fields.map((f) => f.obj[f.key]));
+  if (unitSwitch && unitSwitch.unit === unit && unitSwitch.after === values()) {
+    const before = JSON.parse(unitSwitch.before);
+    fields.forEach((f, i) => { f.obj[f.key] = before[i]; });
+    unitSwitch = null;
+  } else {
+    const before = values();
+    fields.forEach((f) => { f.obj[f.key] = convertLength(f.obj[f.key], unit === "E" ? f.factor : 1 / f.factor); });
+    unitSwitch = { unit: state.unit, before, after: values() };
+  }
+  state.unit = unit;
 }
 
 function fillBundles() {
@@ -318,13 +463,21 @@ function fillBundles() {
     messages.appendChild(td);
     body.appendChild(messages);
   });
+  const full = state.bundles.length >= MAX_BUNDLES;
+  $("add-bundle").disabled = full;
+  $("bundle-limit").hidden = !full;
 }
 
 function wireEditor() {
   $("case-name").addEventListener("input", (e) => { state.name = e.target.value; changed(); });
   $("title1").addEventListener("input", (e) => { state.title1 = e.target.value; changed(); });
   $("title2").addEventListener("input", (e) => { state.title2 = e.target.value; changed(); });
-  $("unit").addEventListener("change", (e) => { state.unit = e.target.value; showUnits(); changed(); });
+  $("unit").addEventListener("change", (e) => {
+    switchUnits(e.target.value);
+    fillEditor();
+    drawSketch();
+    changed();
+  });
   CASE_FIELDS.forEach((f) => $(f).addEventListener("input", (e) => {
     state[f] = e.target.value;
     drawSketch();
@@ -347,6 +500,7 @@ function wireEditor() {
     $(id).addEventListener("input", (e) => { state.study[key] = e.target.value; changed(true); });
   }
   $("add-bundle").addEventListener("click", () => {
+    if (state.bundles.length >= MAX_BUNDLES) return;
     const last = state.bundles[state.bundles.length - 1];
     const b = last ? { ...last, name: "", x: String(round2(num(last.x) + 5)) }
       : { name: "", x: "0", height: "15", subconductors: "1", diameter: "30", spacing: "0", kv: "500" };
@@ -373,7 +527,21 @@ function wireEditor() {
     download(caseName(state), latin1Bytes(caseText(state)), "text/plain");
   });
   const fileOf = (key, ext, type) => () => {
-    const run = latest && latest.results[key];
+    // Only the current input's files: none before the first result, none
+    // while the results shown are of an earlier input.
+    const what = `No ${ext.toUpperCase()} to download`;
+    const running = busy ? "it is being computed" : "its computation was cancelled";
+    if (!latest) {
+      setStatus(`${what} yet: the first computation has not ended (${busy ? "it is running"
+        : "it was cancelled; change an input to compute again"}).`, true);
+      return;
+    }
+    if ((key === "profile" ? latest.generation : latest.studiesGeneration) !== edits) {
+      setStatus(`${what}: the results shown are of an earlier input and the current one has none yet ` +
+        `(${running}).`, true);
+      return;
+    }
+    const run = latest.results[key];
     const name = `${stem(caseName(latest.state))}${key === "sweep" ? "-sweep" : ""}.${ext}`;
     if (!run || !run.files[name]) {
       setStatus(`No ${ext.toUpperCase()} to download: the case did not run (see the messages).`, true);
@@ -386,6 +554,8 @@ function wireEditor() {
   $("download-svg").addEventListener("click", fileOf("profile", "svg", "image/svg+xml"));
   $("download-sweep-csv").addEventListener("click", fileOf("sweep", "csv", "text/csv"));
   $("download-sweep-svg").addEventListener("click", fileOf("sweep", "svg", "image/svg+xml"));
+  $("cancel-run").addEventListener("click", cancelRun);
+  $("dismiss-link-warning").addEventListener("click", () => { $("link-warning").hidden = true; });
   $("copy-link").addEventListener("click", async () => {
     try {
       await navigator.clipboard.writeText(location.href);
@@ -683,7 +853,13 @@ function sketchScale() {
 
 function drawSketch() {
   const svg = $("sketch");
-  const width = 640, height = 260, left = 40, right = 12, topPad = 10, bottom = 28;
+  // Drawn in the sketch's own pixels, so that its text keeps its size on a
+  // narrow screen; a bundle that has the focus has it again after the redraw.
+  const width = Math.max(280, Math.round(svg.clientWidth || 640));
+  const height = 260, left = 40, right = 12, topPad = 10, bottom = 28;
+  const active = document.activeElement;
+  const focused = active && active.closest && active.closest("#sketch .bundle")
+    ? active.getAttribute("data-index") : null;
   svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
   svg.textContent = "";
   const v = sketchScale();
@@ -723,6 +899,7 @@ function drawSketch() {
   const axis = el("text", { x: left - 6, y: topPad + 4, class: "tick-label left" }, svg);
   axis.textContent = `[${unit}]`;
   // Bundles: a mark each, red positive, blue negative, grey at 0 kV.
+  const labels = [];
   state.bundles.forEach((b, i) => {
     const x = num(b.x), y = num(b.height);
     if (!isFinite(x) || !isFinite(y)) return;
@@ -733,8 +910,9 @@ function drawSketch() {
       "data-index": i }, svg);
     el("circle", { cx: sx(x), cy: sy(y), r: 9, class: "hit" }, group);
     el("circle", { cx: sx(x), cy: sy(y), r: 6, class: "mark" }, group);
-    const label = el("text", { x: sx(x), y: sy(y) - 12, class: "bundle-label" }, group);
-    label.textContent = `${b.name || i + 1} ${kv > 0 ? "+" : ""}${b.kv} kV`;
+    el("title", {}, group).textContent = `${b.name || i + 1} ${kv > 0 ? "+" : ""}${b.kv} kV`;
+    labels.push({ group, cx: sx(x), cy: sy(y),
+      texts: [`${b.name || i + 1} ${kv > 0 ? "+" : ""}${b.kv} kV`, `${b.name || i + 1}`] });
     group.addEventListener("pointerdown", (e) => {
       dragging = { index: i, pointerId: e.pointerId };
       svg.setPointerCapture(e.pointerId);
@@ -742,6 +920,40 @@ function drawSketch() {
     });
     group.addEventListener("keydown", (e) => moveByKey(e, i));
   });
+  placeLabels(labels, width, sy(0));
+  if (focused !== null) {
+    const again = svg.querySelector(`.bundle[data-index="${focused}"]`);
+    if (again) again.focus({ preventScroll: true });
+  }
+}
+
+// Labels of the bundles without overlap: each goes to the first free place
+// above its mark (then below), with its voltage or, where that does not fit,
+// its name alone; where neither fits, the mark's tooltip and its accessible
+// name still tell it. Boxes in the sketch's pixels.
+function placeLabels(labels, width, ground) {
+  const taken = labels.map((l) => ({ x0: l.cx - 9, x1: l.cx + 9, y0: l.cy - 9, y1: l.cy + 9 }));
+  const free = (b) => b.x0 >= 0 && b.x1 <= width && b.y0 >= 0 && b.y1 <= ground &&
+    !taken.some((t) => b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1);
+  for (const l of [...labels].sort((a, b) => a.cx - b.cx)) {
+    const text = el("text", { x: l.cx, y: l.cy - 12, class: "bundle-label" }, l.group);
+    let placed = false;
+    for (const words of l.texts) {
+      text.textContent = words;
+      const half = text.getComputedTextLength() / 2 + 1;
+      for (const dy of [-12, -25, -38, 22, 35]) {
+        const box = { x0: l.cx - half, x1: l.cx + half, y0: l.cy + dy - 10, y1: l.cy + dy + 3 };
+        if (free(box)) {
+          text.setAttribute("y", l.cy + dy);
+          taken.push(box);
+          placed = true;
+          break;
+        }
+      }
+      if (placed) break;
+    }
+    if (!placed) text.remove();
+  }
 }
 
 function niceStep(raw) {
@@ -771,8 +983,6 @@ function moveByKey(e, i) {
   e.preventDefault();
   moveBundle(i, x, y);
   drawSketch();
-  const again = document.querySelector(`#sketch .bundle[data-index="${i}"]`);
-  if (again) again.focus();
   changed(true);
 }
 
@@ -800,6 +1010,7 @@ function wireSketch() {
   };
   svg.addEventListener("pointerup", end);
   svg.addEventListener("pointercancel", end);
+  window.addEventListener("resize", () => { if (state) drawSketch(); });
 }
 
 // ---- start --------------------------------------------------------------------------
@@ -838,28 +1049,44 @@ async function start() {
   startWorker();
   wireEditor();
   wireSketch();
+  // A link pasted into the open page changes only the part after '#'.
+  window.addEventListener("hashchange", () => {
+    if (location.hash.slice(1) !== encodeState(state)) openAddress();
+  });
+  if (location.hash.length > 1 && openAddress()) return;
+  const damaged = location.hash;
+  state = { name: "bipole.dat", options: defaultOptions(), study: defaultStudy() };
+  await loadCaseText(latin1Bytes(IONBELT_EXAMPLES["bipole.dat"]), "bipole.dat");
+  // A damaged link stays in the address (to be copied or mended) until the
+  // first edit; the warning stays until dismissed or a link is read.
+  if (damaged.length > 1) history.replaceState(null, "", damaged);
+}
+
+// Reads the case of the address into the editor and computes it; true when
+// it did. A link that holds no case this page can read leaves the editor as
+// it is, the address as it is, and a warning that lasts.
+function openAddress() {
   let restored = null;
-  if (location.hash.length > 1) {
-    try {
-      restored = decodeState(location.hash.slice(1));
-    } catch (error) {
-      setStatus("The address holds no case this page can read; the example is shown.", true);
-    }
-  }
-  if (restored && !wellFormed(restored)) {
+  try {
+    restored = decodeState(location.hash.slice(1));
+  } catch (error) {
     restored = null;
-    setStatus("The address holds no case this page can read; the example is shown.", true);
   }
-  if (restored) {
-    state = { ...restored, options: { ...defaultOptions(), ...restored.options },
-      study: { ...defaultStudy(), ...restored.study } };
-    fillEditor();
-    drawSketch();
-    changed();
-  } else {
-    state = { name: "bipole.dat", options: defaultOptions(), study: defaultStudy() };
-    await loadCaseText(latin1Bytes(IONBELT_EXAMPLES["bipole.dat"]), "bipole.dat");
+  if (!wellFormed(restored)) {
+    $("link-warning-text").textContent = "The page's address holds no case this page can read: " +
+      (state ? "the case in the editor is kept." : "the example is shown in its place.") +
+      " The address is left as it is until the next edit.";
+    $("link-warning").hidden = false;
+    return false;
   }
+  $("link-warning").hidden = true;
+  unitSwitch = null;
+  state = { ...restored, options: { ...defaultOptions(), ...restored.options },
+    study: { ...defaultStudy(), ...restored.study } };
+  fillEditor();
+  drawSketch();
+  changed();
+  return true;
 }
 
 start();

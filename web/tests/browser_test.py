@@ -4,10 +4,16 @@ from disk: the module loads and computes the bipole example; what the page
 shows and downloads equals what the native ionbelt-profile writes for the
 page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
-the profile; a refused case shows the reader's message next to the bundle, a
-refused option the shared checks' words next to its field; a
-link reproduces the case, and one whose option is not text keeps the example;
-the browser logs no error. A screenshot is kept.
+the profile (the bundle keeps the focus); a refused case shows the reader's
+message next to the bundle, a refused option the shared checks' words next to
+its field; a link reproduces the case, also pasted into the open page, one
+whose option is not text keeps the example, and a damaged one keeps its
+address and a warning; a changed input marks the results stale at once, a
+long run shows its running time and Cancel stops it, as does a changed input
+after 3 s; downloads before the first result say why; a unit switch converts
+the lengths; a lone negative onset or Peek factor leaves the positive one to
+the case; Add bundle stops at 24 and the sketch's labels do not overlap; the
+browser logs no error. A screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
 
@@ -232,14 +238,19 @@ def test_dragging_a_bundle_recomputes_as_native(page, url):
 
 
 def test_keyboard_moves_a_bundle(page, url):
+    # The sketch is drawn anew when the result comes: the bundle keeps the
+    # focus, so that the next key moves it again.
     height = float(page.driver.find_element(By.ID, "bundle-2-height").get_attribute("value"))
-    before = page.text("summary")
     bundle = page.driver.find_element(By.CSS_SELECTOR, '#sketch .bundle[data-index="1"]')
     page.driver.execute_script("arguments[0].focus();", bundle)
-    ActionChains(page.driver).send_keys(Keys.ARROW_UP).perform()
-    page.recomputed_after(before)
-    now = float(page.driver.find_element(By.ID, "bundle-2-height").get_attribute("value"))
-    assert abs(now - (height + 0.1)) < 1e-9, f"height {height} -> {now}"
+    for presses in (1, 2):
+        before = page.text("summary")
+        ActionChains(page.driver).send_keys(Keys.ARROW_UP).perform()
+        page.recomputed_after(before)
+        focused = page.driver.execute_script("return document.activeElement.getAttribute('data-index');")
+        assert focused == "1", f"the focus is on {focused!r} after the redraw, not on bundle 2"
+        now = float(page.driver.find_element(By.ID, "bundle-2-height").get_attribute("value"))
+        assert abs(now - (height + 0.1 * presses)) < 1e-9, f"height {height} -> {now} after {presses} presses"
     page.assert_summary_native()
 
 
@@ -268,7 +279,180 @@ def test_a_link_whose_option_is_not_text_keeps_the_example(page, url):
     title = page.driver.find_element(By.ID, "title1").get_attribute("value")
     assert title != "FROM THE LINK", "the link's case is not taken"
     assert "bipole.dat" in page.text("summary"), "the example is shown"
+    warning = page.driver.find_element(By.ID, "link-warning")
+    assert warning.is_displayed(), "a lasting warning says the link was not taken"
     page.assert_summary_native()
+
+
+def open_fresh(page, address):
+    """The page loaded anew (not a change of the part after '#')."""
+    page.driver.get("about:blank")
+    page.driver.get(address)
+
+
+def verdict_words(page):
+    return page.driver.execute_script(
+        "return [...document.querySelectorAll('#verdicts .verdict')].map("
+        "(v) => v.className + ': ' + v.querySelector('.word').textContent);")
+
+
+def assert_no_verdict(page, why):
+    shown = [w for w in verdict_words(page) if "holds" in w or "exceeded" in w.lower()]
+    assert not shown, f"{why}, yet the page shows {shown}"
+
+
+def test_stale_results_progress_and_cancel(page, url):
+    # An increment of 1e-9 m takes the module about a minute: while it runs
+    # the earlier verdicts are not shown as the answer, the running time
+    # advances, and Cancel stops the run.
+    open_fresh(page, url)
+    page.computed()
+    assert any("holds" in w for w in verdict_words(page)), "the example's verdicts hold"
+    page.set_field("increment", "1e-9")
+    assert_no_verdict(page, "the increment changed")
+    assert not page.text("status").startswith("Computed"), page.text("status")
+    page.wait(lambda: page.driver.find_element(By.ID, "cancel-run").is_displayed(), "Cancel")
+    first = page.text("elapsed")
+    page.wait(lambda: page.text("elapsed") != first, "the running time to advance")
+    assert_no_verdict(page, "the run goes on")
+    assert page.driver.find_element(By.ID, "stale-note").is_displayed(), "a note says the results are stale"
+    page.driver.find_element(By.ID, "cancel-run").click()
+    page.wait(lambda: page.text("status").startswith("Cancelled"), "the run to be cancelled")
+    assert page.driver.execute_script("return !busy;"), "the worker is free"
+    assert not page.driver.find_element(By.ID, "running").is_displayed(), "no running indicator"
+    assert_no_verdict(page, "the run was cancelled")
+    assert all(w.endswith("cancelled") for w in verdict_words(page)), verdict_words(page)
+    page.set_field("increment", "0.1")
+    page.computed()
+    assert any("holds" in w for w in verdict_words(page)), "the restarted worker computes again"
+    page.assert_summary_native()
+
+
+def test_a_long_run_of_an_earlier_input_is_stopped(page, url):
+    # An input changed while a run has lasted 3 s ends that run (a new worker)
+    # instead of waiting for it.
+    open_fresh(page, url)
+    page.computed()
+    page.set_field("increment", "1e-9")
+    page.wait(lambda: float(page.text("elapsed").split()[0]) >= 3.2, "a run of more than 3 s")
+    page.driver.execute_script("window.longRunWorker = worker;")
+    page.set_field("increment", "0.1")
+    page.computed()
+    assert page.driver.execute_script("return worker !== window.longRunWorker;"), "the long run's worker was ended"
+    assert any("holds" in w for w in verdict_words(page)), "the new input's verdicts"
+    page.assert_summary_native()
+
+
+def test_downloads_before_the_first_result_say_why(page, url):
+    open_fresh(page, url)
+    page.computed()
+    slow = page.driver.execute_script("return encodeState({...state, increment: '1e-9'});")
+    open_fresh(page, f"{url}#{slow}")
+    page.wait(lambda: page.driver.execute_script("return busy;"), "the first computation")
+    page.driver.find_element(By.ID, "download-csv").click()
+    status = page.text("status")
+    assert status.startswith("No CSV to download yet"), f"the status says {status!r}"
+    page.wait(lambda: page.driver.find_element(By.ID, "cancel-run").is_displayed(), "Cancel")
+    page.driver.find_element(By.ID, "cancel-run").click()
+    page.wait(lambda: page.text("status").startswith("Cancelled"), "the run to be cancelled")
+    page.driver.find_element(By.ID, "download-json").click()
+    status = page.text("status")
+    assert status.startswith("No JSON to download yet") and "cancelled" in status, status
+
+
+def test_a_link_pasted_into_the_open_page_loads(page, url):
+    open_fresh(page, url)
+    page.computed()
+    link = page.driver.current_url.split("#", 1)[1]
+    shown = page.text("summary")
+    page.set_field("bundle-1-height", "13")
+    page.recomputed_after(shown)
+    edited = page.text("summary")
+    page.driver.execute_script("location.hash = arguments[0];", link)
+    page.recomputed_after(edited)
+    assert page.text("summary") == shown, "the pasted link gives its own case"
+    assert page.driver.find_element(By.ID, "bundle-1-height").get_attribute("value") == "15"
+
+
+def test_a_damaged_link_warns_and_keeps_its_address(page, url):
+    open_fresh(page, f"{url}#not-a-case")
+    page.computed()
+    warning = page.driver.find_element(By.ID, "link-warning")
+    assert warning.is_displayed() and "no case" in warning.text, "a warning that lasts past the computation"
+    assert page.driver.current_url.endswith("#not-a-case"), page.driver.current_url
+    page.assert_summary_native()
+    # Pasted into the open page: the case in the editor stays.
+    shown = page.text("summary")
+    page.driver.find_element(By.ID, "dismiss-link-warning").click()
+    page.driver.execute_script("location.hash = 'still-not-a-case';")
+    page.wait(lambda: page.driver.find_element(By.ID, "link-warning").is_displayed(), "the warning again")
+    page.computed()
+    assert page.text("summary") == shown, "the editor's case is kept"
+    assert page.driver.current_url.endswith("#still-not-a-case"), page.driver.current_url
+
+
+def test_switching_units_converts_the_lengths(page, url):
+    # A metre is 3.28 feet, as the program converts; diameters mm -> in,
+    # spacings cm -> in. Switching back gives the values as typed.
+    factors = {"bundle-1-x": 3.28, "bundle-1-height": 3.28, "bundle-2-diameter": 1 / 25.4,
+               "bundle-2-spacing": 1 / 2.54, "groundFrom": 3.28, "groundStep": 3.28, "increment": 3.28,
+               "opt-row-edge": 3.28}
+    open_fresh(page, url)
+    page.computed()
+    value = lambda element_id: page.driver.find_element(By.ID, element_id).get_attribute("value")  # noqa: E731
+    typed = {k: value(k) for k in factors}
+    for unit in ("E", "M"):
+        before = page.text("summary")
+        Select(page.driver.find_element(By.ID, "unit")).select_by_value(unit)
+        page.recomputed_after(before)
+        page.assert_summary_native()
+        for k, f in factors.items():
+            want = float(f"{float(typed[k]) * f:.7g}") if unit == "E" else float(typed[k])
+            assert float(value(k)) == want, f"{k}: {typed[k]} -> {value(k)} in unit {unit}, not {want}"
+    assert {k: value(k) for k in factors} == typed, "back in metres, the values as typed"
+
+
+def test_a_lone_negative_onset_or_peek_keeps_the_cases_positive(page, url):
+    open_fresh(page, url)
+    page.computed()
+    for field, value, flag in (("opt-onset-neg", "20", "--onset"), ("opt-peek-neg", "0.6", "--peek")):
+        before = page.text("summary")
+        page.set_field(field, value)
+        page.recomputed_after(before)
+        _, _, command = page.case_and_command()
+        assert command[command.index(flag) + 1] == f",{value}", command
+        shown = page.assert_summary_native()
+        assert "onset gradients 15.00 kV/cm positive" in shown and "the case's positive" in shown, shown
+        before = page.text("summary")
+        page.set_field(field, Keys.BACKSPACE)
+        page.recomputed_after(before)
+
+
+def test_add_bundle_stops_at_24_and_labels_stay_readable(page, url):
+    open_fresh(page, url)
+    page.computed()
+    page.driver.execute_script("for (let k = 0; k < 30; k++) document.getElementById('add-bundle').click();")
+    page.computed()
+    rows = page.driver.find_elements(By.CSS_SELECTOR, "#bundle-rows tr[id^='bundle-row-']")
+    assert len(rows) == 24, f"{len(rows)} bundles"
+    assert not page.driver.find_element(By.ID, "add-bundle").is_enabled(), "Add bundle is off at 24"
+    page.assert_summary_native()
+    try:
+        for width in (1440, 360):
+            page.driver.set_window_size(width, 1000)
+            page.wait(lambda: page.driver.execute_script("return window.innerWidth;") <= width, "the window")
+            page.driver.execute_script("drawSketch();")
+            boxes = page.driver.execute_script(
+                "return [...document.querySelectorAll('#sketch .bundle-label')].map((t) => {"
+                "const r = t.getBoundingClientRect(); return [t.textContent, r.left, r.top, r.right, r.bottom];});")
+            assert len(boxes) == 24, f"{len(boxes)} of 24 bundles labelled at {width} px"
+            for i, a in enumerate(boxes):
+                assert a[4] - a[2] >= 10, f"label {a[0]!r} is {a[4] - a[2]:.1f} px high at {width} px"
+                for b in boxes[i + 1:]:
+                    overlap = min(a[3], b[3]) - max(a[1], b[1]) > 0.5 and min(a[4], b[4]) - max(a[2], b[2]) > 0.5
+                    assert not overlap, f"labels {a[0]!r} and {b[0]!r} overlap at {width} px"
+    finally:
+        page.driver.set_window_size(1440, 1000)
 
 
 def test_page_works_from_disk(page, url, site):
@@ -306,6 +490,19 @@ def main():
         ("a link reproduces the case", lambda: test_link_reproduces_the_case(page, url)),
         ("a link whose option is not text keeps the example",
          lambda: test_a_link_whose_option_is_not_text_keeps_the_example(page, url)),
+        ("a changed input marks the results stale; a long run shows its time and cancels",
+         lambda: test_stale_results_progress_and_cancel(page, url)),
+        ("an input changed during a long run stops that run",
+         lambda: test_a_long_run_of_an_earlier_input_is_stopped(page, url)),
+        ("downloads before the first result say why", lambda: test_downloads_before_the_first_result_say_why(page, url)),
+        ("a link pasted into the open page loads", lambda: test_a_link_pasted_into_the_open_page_loads(page, url)),
+        ("a damaged link warns and keeps its address",
+         lambda: test_a_damaged_link_warns_and_keeps_its_address(page, url)),
+        ("switching units converts the lengths", lambda: test_switching_units_converts_the_lengths(page, url)),
+        ("a lone negative onset or Peek factor keeps the case's positive onset",
+         lambda: test_a_lone_negative_onset_or_peek_keeps_the_cases_positive(page, url)),
+        ("Add bundle stops at 24 and the labels stay readable",
+         lambda: test_add_bundle_stops_at_24_and_labels_stay_readable(page, url)),
         ("the page works from disk", lambda: test_page_works_from_disk(page, url, a.site)),
     ]
     passed = failed = 0

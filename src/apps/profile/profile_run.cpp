@@ -302,11 +302,13 @@ bool parse_pair(const std::string& text, std::optional<double>& first,
   const std::size_t comma = text.find(',');
   const std::string a = text.substr(0, comma);
   const std::string b = comma == std::string::npos ? a : text.substr(comma + 1);
-  if (!is_number_text(a) || !is_number_text(b)) {
+  // One side may be empty (",B" or "A,"): that polarity keeps the case's value.
+  if ((a.empty() && b.empty()) || (!a.empty() && !is_number_text(a)) ||
+      (!b.empty() && !is_number_text(b))) {
     return false;
   }
-  first = std::strtod(a.c_str(), nullptr);
-  second = std::strtod(b.c_str(), nullptr);
+  first = a.empty() ? std::nullopt : std::optional<double>(std::strtod(a.c_str(), nullptr));
+  second = b.empty() ? std::nullopt : std::optional<double>(std::strtod(b.c_str(), nullptr));
   return true;
 }
 

@@ -45,8 +45,9 @@ std::string read_profile_option(const std::string& name, const std::string& text
 // Values of options as the command line gives them (and the page, which has
 // no command-line parser): --ground FROM:TO:STEP, three numbers as a case
 // file writes them, rounded as the reader rounds them; --onset and --peek
-// A or A,B, one value for both polarities or positive and negative. False
-// when the text is not of that form.
+// A or A,B, one value for both polarities or positive and negative, where
+// one side of the comma may be empty (",B", "A,"): that polarity keeps the
+// case's onset gradient. False when the text is not of that form.
 bool parse_ground(const std::string& text, GroundSpec& spec);
 // parse_ground with its message naming the option `name`; "" when read.
 std::string read_ground(const std::string& name, const std::string& text, GroundSpec& spec);

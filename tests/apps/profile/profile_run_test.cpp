@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -242,6 +243,36 @@ TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 12), "x [m],ENOM [");
   EXPECT_EQ(r.err.substr(0, 4), "case");
+}
+
+// --onset and --peek: one side of the comma may be left to the case, never
+// both; the summary says which polarity keeps the case's onset gradient.
+TEST_F(ProfileRun, OnsetAndPeekPairsMayLeaveOnePolarityToTheCase) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    std::optional<double> first, second;
+  };
+  const Case cases[] = {
+      {"20", true, 20.0, 20.0},  {"20,18", true, 20.0, 18.0}, {",18", true, std::nullopt, 18.0},
+      {"20,", true, 20.0, std::nullopt}, {",", false, {}, {}}, {"", false, {}, {}},
+      {",x", false, {}, {}},   {"x,18", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<double> first, second;
+    ASSERT_EQ(parse_pair(c.text, first, second), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(second, c.second);
+    }
+  }
+  ProfileOptions o = with({example("bipole.dat")});
+  ASSERT_TRUE(parse_pair(",0.6", o.settings.weather.peek_pos, o.settings.weather.peek_neg));
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("onset gradients 15.00 kV/cm positive, "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(the case's positive, Peek, m = 0.60 negative)"), std::string::npos) << r.out;
 }
 
 }  // namespace
