@@ -63,7 +63,9 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
   c.VON = e.VON;
   area = e.metric;
   c.metric = area;
-  std::ostringstream console, report;
+  std::ostringstream kept, report;
+  std::ostream discarded(nullptr);  // no buffer: takes nothing
+  std::ostream& console = options.keep_console ? kept : discarded;
   Nearest carry;  // the nearest bundle, carried from part to part of a long row
   c.steps =
       EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics, &carry);
@@ -89,7 +91,7 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
         EFLD(part, b, out, console, report, &status, options.threads, options.numerics, &carry);
     append_points(part, back, out, status, c.points);
   }
-  c.console = console.str();
+  c.console = kept.str();
   c.report = report.str();
   return c;
 }

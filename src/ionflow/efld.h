@@ -16,7 +16,9 @@ namespace ionbelt {
 // Fills OUT for ground points 1..NX. All lengths must be metric and Q known.
 // Points with a vanishing field get zeros and bundle 0; points whose trace
 // needs more than 5000 steps keep zeros and get a warning line in `report`.
-// The field evaluation writes its weak-field lines to `console`. Returns the
+// The field evaluation writes its weak-field lines to `console`; a `console`
+// without a stream buffer (std::ostream(nullptr)) takes nothing, and the
+// lines are then not kept in memory point by point either. Returns the
 // number of trace steps taken over all points (a measure of the work done).
 // When `status` is given, it receives the outcome of every point.
 //
