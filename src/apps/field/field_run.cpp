@@ -25,6 +25,7 @@
 #include "input/case_file.h"
 #include "input/case_reader.h"
 #include "input/ground_points.h"
+#include "model/case_text.h"
 #include "model/exit_status.h"
 #include "model/format.h"
 
@@ -199,7 +200,7 @@ void write_json(const FieldOptions& o, const AREA& area, const AREA& metric, boo
   const Json doc = {
       {"case",
        {{"file", o.case_path},
-        {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}},
+        {"titles", {case_text(area.TITLE(1).trimmed()), case_text(area.TITLE(2).trimmed())}},
         {"ground_row_cut_at_100", ground_cut}}},
       {"settings",
        {{"wind_m_per_s", o.wind},
@@ -225,8 +226,8 @@ void write_json(const FieldOptions& o, const AREA& area, const AREA& metric, boo
 
 ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s) {
   ProfilePlot plot;
-  plot.title = area.TITLE(1).trimmed();
-  plot.subtitle = "2-D bipolar ion flow (" + area.TITLE(2).trimmed() + ")";
+  plot.title = case_text(area.TITLE(1).trimmed());
+  plot.subtitle = "2-D bipolar ion flow (" + case_text(area.TITLE(2).trimmed()) + ")";
   if (!s.converged) {
     plot.subtitle += "; " + not_converged(s);
   }
@@ -236,7 +237,7 @@ ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s)
   plot.eenh = g.eenh;
   plot.curg = g.curg;
   for (int i = 1; i <= area.NB; ++i) {
-    plot.bundles.push_back({D(area.XB(i)), area.BNAME(i).trimmed()});
+    plot.bundles.push_back({D(area.XB(i)), case_text(area.BNAME(i).trimmed())});
   }
   return plot;
 }
