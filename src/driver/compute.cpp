@@ -57,6 +57,10 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
   if (!options.ground.empty()) {
     set_ground(area, options.ground, 0);
   }
+  if (options.progress != nullptr) {
+    options.progress->add_work(
+        options.ground.empty() ? area.NX : static_cast<std::int64_t>(options.ground.size()));
+  }
   const bool english = area.IUNIT != 2;
   Electrostatics e = case_electrostatics(area);
   c.b = e.b;
@@ -67,8 +71,8 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
   std::ostream discarded(nullptr);  // no buffer: takes nothing
   std::ostream& console = options.keep_console ? kept : discarded;
   Nearest carry;  // the nearest bundle, carried from part to part of a long row
-  c.steps =
-      EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics, &carry);
+  c.steps = EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics,
+                 &carry, options.progress);
   if (english) {
     metric_to_english(area);
   }
@@ -87,8 +91,8 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
     B b = c.b;
     OUT out{};
     PointStatuses status{};
-    c.steps +=
-        EFLD(part, b, out, console, report, &status, options.threads, options.numerics, &carry);
+    c.steps += EFLD(part, b, out, console, report, &status, options.threads, options.numerics,
+                    &carry, options.progress);
     append_points(part, back, out, status, c.points);
   }
   c.console = kept.str();

@@ -13,6 +13,7 @@
 #include "ionflow/flux_line.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/progress_line.h"
 #include "parallel/threads.h"
 
 namespace ionbelt {
@@ -29,6 +30,7 @@ struct ComputeOptions {
   // them. A caller that does not print them leaves them out: a flux line that
   // runs to the step limit through a weak field writes a line a step.
   bool keep_console = true;
+  ProgressLine* progress = nullptr;  // when given, counts the ground points to do and done
 };
 
 // One ground point's results, in metric units as the report prints them.

@@ -143,7 +143,7 @@ int threads_for(const AREA& area, Threads threads, int max_steps) {
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
                   PointStatuses* status, Threads threads, const Numerics& numerics,
-                  Nearest* carried) {
+                  Nearest* carried, ProgressLine* progress) {
   Nearest fresh;
   Nearest& carry = carried != nullptr ? *carried : fresh;
   const LineCharges lines = line_charges(area, b);
@@ -154,10 +154,16 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
   }
   std::vector<PointRun> runs(static_cast<std::size_t>(area.NX) + 1);
   const auto run_of = [&runs](int k) -> PointRun& { return runs[static_cast<std::size_t>(k)]; };
+  const auto done = [progress] {
+    if (progress != nullptr) {
+      progress->add_done(1);
+    }
+  };
 
   if (count == 1) {
     for (int k = 1; k <= area.NX; ++k) {
       run_point(k, area, lines, carry, *workers[0], out, run_of(k));
+      done();
     }
   } else {
     const OUT before = out;  // a point traced again starts from its old fields
@@ -167,6 +173,7 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
         Nearest near;  // no bundle found yet
         run_point(index + 1, area, lines, near, *workers[static_cast<std::size_t>(slot)], out,
                   run_of(index + 1));
+        done();
       });
     }
     for (int k = 1; k <= area.NX; ++k) {

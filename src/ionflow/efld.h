@@ -9,6 +9,7 @@
 #include "ionflow/flux_trace.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/progress_line.h"
 #include "parallel/threads.h"
 
 namespace ionbelt {
@@ -31,8 +32,10 @@ namespace ionbelt {
 // passes of the space-charge iteration (the program's 5000, 0.05 %, 100). `carry`, when
 // given, is the nearest-bundle state before point 1 and receives the state
 // after point NX, so that a longer ground row can run in parts of 100 points.
+// `progress`, when given, counts each point done.
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
                   PointStatuses* status = nullptr, Threads threads = {},
-                  const Numerics& numerics = {}, Nearest* carry = nullptr);
+                  const Numerics& numerics = {}, Nearest* carry = nullptr,
+                  ProgressLine* progress = nullptr);
 
 }  // namespace ionbelt

@@ -329,6 +329,21 @@ std::vector<Output> outputs_of(const FieldOptions& o) {
 
 }  // namespace
 
+std::string progress_text(const Progress& p) {
+  switch (p.stage) {
+    case Progress::Stage::Meshing:
+      return "meshing";
+    case Progress::Stage::Preparing:
+      return "preparing the solver";
+    case Progress::Stage::Iterating:
+      break;
+  }
+  char text[120];
+  std::snprintf(text, sizeof text, "iteration %d, largest relative change %.3g (target %.3g)",
+                p.iteration, p.residual, p.tolerance);
+  return text;
+}
+
 std::vector<std::string> field_option_problems(const FieldOptions& o) {
   std::vector<std::string> problems;
   for (const std::string& problem :

@@ -362,6 +362,25 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
             path("m.dat") + ": the positive ion mobility must be above 0 [cm2/(V s)], not -1.5\n");
 }
 
+TEST_F(FieldRun, TellsItsStagesAndEachIterationWithItsTarget) {
+  // The progress line shows the mesh generator at work, then each iteration
+  // with the tolerance it must reach.
+  FieldOptions o = coarse(write("b.dat", kBipole));
+  o.tolerance = 1e-3;
+  std::vector<Progress> told;
+  o.progress = [&](const Progress& p) { told.push_back(p); };
+  EXPECT_EQ(run(o).status, 0);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(progress_text(told[0]), "meshing");
+  EXPECT_EQ(progress_text(told[1]), "preparing the solver");
+  Progress last = told.back();
+  EXPECT_EQ(last.stage, Progress::Stage::Iterating);
+  EXPECT_EQ(last.tolerance, 1e-3);
+  last.iteration = 12;
+  last.residual = 0.0032149;
+  EXPECT_EQ(progress_text(last), "iteration 12, largest relative change 0.00321 (target 0.001)");
+}
+
 // A run that does not converge says so in every output, and exits with 4.
 TEST_F(FieldRun, ANotConvergedRunIsMarkedInEveryOutput) {
   FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));
