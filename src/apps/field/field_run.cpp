@@ -1,6 +1,7 @@
 // The program ionbelt-field as a library call; see field_run.h.
 #include "apps/field/field_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +44,16 @@ std::string g9(double v) {
 // no value ever runs into the one before it).
 std::string fixed(double v, int width, int decimals) {
   return " " + fmt_real(v, width - 1, decimals);
+}
+
+// A bundle name (UTF-8, at most 4 letters) padded with blanks to 6 letters,
+// the first column of the tables.
+std::string column_of_six(const std::string& name) {
+  const auto letters = std::count_if(name.begin(), name.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;  // not a continuation byte
+  });
+  return name +
+         std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 6 - letters)), ' ');
 }
 
 // What marks every output of a run that did not converge.
@@ -252,8 +263,7 @@ void write_gradients(const Problem& p, const Gradients& gradients, std::ostream&
   out << "\nsurface gradients kV/cm                  nominal                   with space charge\n"
          "bundle      n  onset     mean      max  mean max     mean      max  mean max\n";
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
-    std::string name = p.conductors[i].name;
-    name.resize(6, ' ');
+    const std::string name = column_of_six(p.conductors[i].name);
     const SurfaceGradients& n = gradients.nominal[i];
     const SurfaceGradients& q = gradients.space_charge[i];
     out << name << fixed(n.cylinders, 7, 0) << fixed(gradients.onset[i] / 1e5, 7, 2);
@@ -289,8 +299,7 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
       to_bundles += v;
     }
     total += s.loss[i];
-    std::string name = k.name;
-    name.resize(6, ' ');
+    const std::string name = column_of_six(k.name);
     out << name << fixed(k.volts / 1000.0, 9, 1) << (k.emits != 0 ? "     yes" : "      no")
         << fixed(I * 1e6, 14, 3) << fixed(s.loss[i], 10, 3);
     if (k.emits != 0 && I != 0.0) {

@@ -362,6 +362,27 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
             path("m.dat") + ": the positive ion mobility must be above 0 [cm2/(V s)], not -1.5\n");
 }
 
+TEST_F(FieldRun, CaseTextInLatin1ReachesEveryOutputAsItsLetters) {
+  // "ÆRØ" of a Latin-1 case file: the same letters in the table (its column
+  // six letters wide), the CSV, the JSON and both plots.
+  const std::string aero = "\xc3\x86R\xc3\x98";
+  FieldOptions o = every_output(coarse(write(
+      "aero.dat", "\xc6R\xd8\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n"
+                  "\xc6R\xd8 -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n")));
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n" + aero + "       500.0     yes"), std::string::npos) << r.out;
+  EXPECT_NE(read(path("p.csv")).find("\n# corona loss [W/m]," + aero + ","), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
+  EXPECT_EQ(doc["case"]["titles"][0], aero);
+  EXPECT_EQ(doc["bundles"][0]["name"], aero);
+  for (const char* plot : {"p.svg", "m.svg"}) {
+    const std::string svg = read(path(plot));
+    EXPECT_NE(svg.find(">" + aero + "<"), std::string::npos) << plot;
+    EXPECT_EQ(svg.find("?R?"), std::string::npos) << plot;
+  }
+}
+
 TEST_F(FieldRun, TellsItsStagesAndEachIterationWithItsTarget) {
   // The progress line shows the mesh generator at work, then each iteration
   // with the tolerance it must reach.
