@@ -23,6 +23,7 @@
 
 #include "checks/option_checks.h"
 #include "input/case_reader.h"
+#include "model/case_text.h"
 #include "parallel/thread_pool.h"
 #include "studies/accuracy.h"
 #include "studies/case_run.h"
@@ -42,12 +43,10 @@ struct Refused {
   std::vector<std::string> messages;
 };
 
-// Text of a case as Python text: its bytes one to one (Latin-1), so that a
-// title or name that is not UTF-8 survives a round trip.
-py::str latin1(const std::string& bytes) {
-  return py::reinterpret_steal<py::str>(
-      PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr));
-}
+// Text of a case (a title, a name, a message quoting them) as Python text:
+// its bytes as UTF-8 when they are valid UTF-8, else as Latin-1, as every
+// output of the companions takes them (model/case_text.h).
+py::str case_str(const std::string& bytes) { return py::str(case_text(bytes)); }
 
 template <class T>
 std::optional<T> optional_item(const py::dict& d, const char* key) {
@@ -88,14 +87,14 @@ py::dict reading_dict(const CaseReading& r) {
   d["refused"] = r.IERR != 0;
   py::list messages;
   for (const CaseMessage& m : r.messages) {
-    messages.append(latin1(m.text));
+    messages.append(case_str(m.text));
   }
   d["messages"] = messages;
   if (r.IERR != 0) {
     return d;
   }
   const AREA& a = r.area;
-  d["titles"] = py::make_tuple(latin1(a.TITLE(1).trimmed()), latin1(a.TITLE(2).trimmed()));
+  d["titles"] = py::make_tuple(case_str(a.TITLE(1).trimmed()), case_str(a.TITLE(2).trimmed()));
   d["units"] = a.IUNIT == 2 ? "metric" : "english";
   d["onset_positive"] = static_cast<double>(r.onset_pos);
   d["mobility_positive"] = static_cast<double>(r.mobility_pos);
@@ -112,7 +111,7 @@ py::dict reading_dict(const CaseReading& r) {
   py::list bundles;
   for (int i = 1; i <= a.NB; ++i) {
     py::dict b;
-    b["name"] = latin1(a.BNAME(i).trimmed());
+    b["name"] = case_str(a.BNAME(i).trimmed());
     b["x"] = static_cast<double>(a.XB(i));
     b["height"] = static_cast<double>(a.YB(i));
     b["subconductors"] = static_cast<double>(a.NCOND(i));
@@ -322,7 +321,7 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   d["ground_cut"] = run.ground_cut;
   py::list messages;
   for (const std::string& m : run.messages) {
-    messages.append(latin1(m));
+    messages.append(case_str(m));
   }
   d["messages"] = messages;
   d["notes"] = run.notes;
@@ -483,7 +482,7 @@ PYBIND11_MODULE(_core, m) {
     } catch (const ionbelt::Refused& r) {
       py::list messages;
       for (const std::string& message : r.messages) {
-        messages.append(ionbelt::latin1(message));
+        messages.append(ionbelt::case_str(message));
       }
       PyErr_SetObject(refused.ptr(), messages.ptr());
     }

@@ -198,6 +198,21 @@ def test_written_names_and_titles_read_back_as_the_values_read(tmp_path, names):
     assert back.bundles == expected.bundles
 
 
+@pytest.mark.parametrize("encoding", ["latin-1", "utf-8"])
+def test_titles_and_names_read_as_the_companions_json_has_them(tmp_path, encoding):
+    # "ÆRØ" in a case file of Latin-1 bytes and of UTF-8 bytes: the same
+    # letters in Python and in the companion's JSON (the UTF-8 name loses the
+    # letter that the reader's cut at 4 bytes splits).
+    path = tmp_path / "text.dat"
+    path.write_bytes("ÆRØ\nT2\nM\n15 1.5 15 1.8\n0 0 0\n0.1\nÆRØ 0 15 1 30 0 400\n"
+                     .encode(encoding))
+    case = ionbelt.read_case(str(path))
+    doc = companion_json(str(path))["case"]
+    assert case.titles[0] == doc["titles"][0] == "ÆRØ"
+    name = "ÆRØ" if encoding == "latin-1" else "ÆR"
+    assert case.bundles[0].name == doc["bundles"][0]["name"] == name
+
+
 @pytest.mark.parametrize("edit, message", [
     (lambda c: setattr(c, "increment", float("nan")), "*** ERROR IN INTEGRATION STEP ***"),
     (lambda c: setattr(c.bundles[1], "name", "N\u20ac"),

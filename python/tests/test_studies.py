@@ -20,7 +20,7 @@ def test_clearance_equals_the_companions(bipole):
     found = ionbelt.clearance(bipole, max_field=15, max_current=20)
     doc = companion_json("--max-field", "15", "--max-current", "20", "--clearance", EXAMPLES[0])
     assert found.outcome == doc["clearance"]["outcome"] == "found"
-    assert found.raise_m == doc["clearance"]["raise_m"]
+    assert np.float32(found.raise_m) == np.float32(doc["clearance"]["raise_m"])
     assert found.profile.check["field_verdict"] == "holds"
     assert np.array_equal(found.profile.eenh,
                           np.array([p["EENH_kv_per_m"] for p in doc["points"]], dtype=np.float32))

@@ -57,16 +57,22 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
   if (!options.ground.empty()) {
     set_ground(area, options.ground, 0);
   }
+  if (options.progress != nullptr) {
+    options.progress->add_work(
+        options.ground.empty() ? area.NX : static_cast<std::int64_t>(options.ground.size()));
+  }
   const bool english = area.IUNIT != 2;
   Electrostatics e = case_electrostatics(area);
   c.b = e.b;
   c.VON = e.VON;
   area = e.metric;
   c.metric = area;
-  std::ostringstream console, report;
+  std::ostringstream kept, report;
+  std::ostream discarded(nullptr);  // no buffer: takes nothing
+  std::ostream& console = options.keep_console ? kept : discarded;
   Nearest carry;  // the nearest bundle, carried from part to part of a long row
-  c.steps =
-      EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics, &carry);
+  c.steps = EFLD(area, c.b, c.out, console, report, &c.status, options.threads, options.numerics,
+                 &carry, options.progress);
   if (english) {
     metric_to_english(area);
   }
@@ -85,11 +91,11 @@ Computation compute_case(const AREA& read, const ComputeOptions& options) {
     B b = c.b;
     OUT out{};
     PointStatuses status{};
-    c.steps +=
-        EFLD(part, b, out, console, report, &status, options.threads, options.numerics, &carry);
+    c.steps += EFLD(part, b, out, console, report, &status, options.threads, options.numerics,
+                    &carry, options.progress);
     append_points(part, back, out, status, c.points);
   }
-  c.console = console.str();
+  c.console = kept.str();
   c.report = report.str();
   return c;
 }

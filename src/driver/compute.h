@@ -13,6 +13,7 @@
 #include "ionflow/flux_line.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/progress_line.h"
 #include "parallel/threads.h"
 
 namespace ionbelt {
@@ -25,6 +26,11 @@ struct ComputeOptions {
   Numerics numerics;         // step limit and iteration (the program's by default)
   std::vector<real> ground;  // when not empty, replaces the case's ground row
                              // [case units]; any number of positions
+  // Keeps the weak-field lines in Computation::console, as the program prints
+  // them. A caller that does not print them leaves them out: a flux line that
+  // runs to the step limit through a weak field writes a line a step.
+  bool keep_console = true;
+  ProgressLine* progress = nullptr;  // when given, counts the ground points to do and done
 };
 
 // One ground point's results, in metric units as the report prints them.
@@ -51,6 +57,7 @@ struct Computation {
   PointStatuses status{};
   std::vector<PointResult> points;  // every ground point, also a replaced row's
   std::string console;              // weak-field lines, as the console shows them
+                                    // (empty unless ComputeOptions::keep_console)
   std::string report;               // ion-flow warning lines, as the report file holds them
   std::int64_t steps = 0;           // flux-line steps taken
 };

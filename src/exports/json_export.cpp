@@ -2,11 +2,11 @@
 #include "exports/json_export.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "model/float_text.h"
+#include "exports/json_text.h"
+#include "model/case_text.h"
 #include "studies/point_columns.h"
 
 namespace ionbelt {
@@ -14,13 +14,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A stored real as the shortest decimal that reads back to the same single-
-// precision value (1.8, not 1.7999999523162842); not finite: null.
-Json num(real value) {
-  if (!std::isfinite(value)) {
-    return Json(nullptr);
+// A stored real; json_text writes it as the shortest decimal that reads
+// back to it (1.8, not 1.7999999523162842); not finite: null.
+Json num(real value) { return std::isfinite(value) ? Json(D(value)) : Json(nullptr); }
+
+// Case text (a title, a bundle name, a message quoting them) as UTF-8.
+Json text(const std::string& bytes) { return Json(case_text(bytes)); }
+
+// Messages of the run, as UTF-8.
+Json texts(const std::vector<std::string>& lines) {
+  Json all = Json::array();
+  for (const std::string& line : lines) {
+    all.push_back(text(line));
   }
-  return Json(std::strtod(shortest_text(value).c_str(), nullptr));
+  return all;
 }
 
 Json opt(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
@@ -40,7 +47,7 @@ Json case_as_read(const CaseRun& run) {
   const AREA& a = run.read;
   Json bundles = Json::array();
   for (int i = 1; i <= a.NB; ++i) {
-    bundles.push_back({{"name", a.BNAME(i).trimmed()},
+    bundles.push_back({{"name", text(a.BNAME(i).trimmed())},
                        {"x", num(a.XB(i))},
                        {"height", num(a.YB(i))},
                        {"subconductors", num(a.NCOND(i))},
@@ -54,7 +61,7 @@ Json case_as_read(const CaseRun& run) {
   }
   const bool metric = a.IUNIT == 2;
   return {{"file", run.path},
-          {"titles", {a.TITLE(1).trimmed(), a.TITLE(2).trimmed()}},
+          {"titles", {text(a.TITLE(1).trimmed()), text(a.TITLE(2).trimmed())}},
           {"units", metric ? "metric" : "english"},
           {"length_unit", metric ? "m" : "ft"},
           {"diameter_unit", metric ? "mm" : "in"},
@@ -98,7 +105,7 @@ Json bundle_results(const CaseRun& run) {
   for (int i = 1; i <= c.area.NB; ++i) {
     bundles.push_back(
         {{"number", i},
-         {"name", c.area.BNAME(i).trimmed()},
+         {"name", text(c.area.BNAME(i).trimmed())},
          {"DEQ_m", num(c.area.DEQ(i))},
          {"Q_C_per_m", num(c.b.Q(i))},
          {"surface_gradient_kv_per_cm", num(store(surface_gradient_kv_per_cm(run, i)))},
@@ -219,7 +226,7 @@ Json corona_json(const CaseRun& run) {
             {"altitude_m", altitude},
             {"bundles", "positive bundles only, the loudest at each point"},
             {"reporting_point", reporting}}},
-          {"unavailable", e.unavailable.empty() ? Json(nullptr) : Json(e.unavailable)},
+          {"unavailable", e.unavailable.empty() ? Json(nullptr) : text(e.unavailable)},
           {"corona_loss_w_per_m", nullptr},
           {"corona_loss_note",
            "the flux-line method gives no total corona current, so no corona loss; ionbelt-field "
@@ -272,11 +279,10 @@ void write_json(const CaseRun& run, const Limits& limits, const Studies& studies
   if (studies.sweep != nullptr && studies.sweep_rows != nullptr) {
     doc["sweep"] = sweep_json(run, *studies.sweep, *studies.sweep_rows, limits);
   }
-  doc["warnings"] = run.messages;
-  doc["notes"] = run.notes;
-  // Titles and names are bytes as the case file holds them, cut to 68 and 4
-  // bytes: text that is not valid UTF-8 gets the replacement character.
-  json << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+  doc["warnings"] = texts(run.messages);
+  doc["notes"] = texts(run.notes);
+  // Every real as its single-precision value's shortest decimal.
+  json << json_text(doc) << '\n';
 }
 
 }  // namespace ionbelt

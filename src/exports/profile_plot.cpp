@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "model/case_text.h"
 #include "model/format.h"
 
 namespace ionbelt {
@@ -11,8 +12,8 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   const AREA& a = run.result.area;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   ProfilePlot plot;
-  plot.title = a.TITLE(1).trimmed();
-  plot.subtitle = a.TITLE(2).trimmed();
+  plot.title = case_text(a.TITLE(1).trimmed());
+  plot.subtitle = case_text(a.TITLE(2).trimmed());
   plot.x_unit = case_unit(a);
   const std::vector<PointStatus> states = point_statuses(run);
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -27,7 +28,7 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
     }
   }
   for (int i = 1; i <= a.NB; ++i) {
-    plot.bundles.push_back({a.XB(i), a.BNAME(i).trimmed()});
+    plot.bundles.push_back({a.XB(i), case_text(a.BNAME(i).trimmed())});
   }
   plot.max_field = limits.max_field;
   plot.max_current = limits.max_current;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/case_text.h"
 #include "model/format.h"
 
 namespace ionbelt {
@@ -93,7 +94,7 @@ void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
   out << run.path << ": surface gradients mean / max [kV/cm]:";
   for (int i = 1; i <= a.NB; ++i) {
     const BundleGradients& g = effects.gradients[static_cast<std::size_t>(i - 1)];
-    out << (i == 1 ? " " : ", ") << a.BNAME(i).trimmed() << ' '
+    out << (i == 1 ? " " : ", ") << case_text(a.BNAME(i).trimmed()) << ' '
         << fmt_decimals(std::fabs(g.mean), 2) << " / "
         << (std::isfinite(g.max) ? fmt_decimals(g.max, 2) : std::string("-"));
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/case_text.h"
 #include "model/format.h"
 
 namespace ionbelt {
@@ -87,7 +88,7 @@ ProfilePlot sweep_plot(const CaseRun& base, const SweepSpec& spec,
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const AREA& a = base.read;
   ProfilePlot plot;
-  plot.title = a.TITLE(1).trimmed();
+  plot.title = case_text(a.TITLE(1).trimmed());
   plot.subtitle = "Sweep of " + spec.name;
   plot.x_unit = sweep_unit(spec, a);
   plot.x_label = spec.name;

@@ -6,6 +6,7 @@
 
 #include "electro/surface_gradient.h"
 #include "field/subconductors.h"
+#include "model/case_text.h"
 
 namespace ionbelt::field {
 
@@ -29,7 +30,7 @@ Problem case_problem(const Electrostatics& c, const std::vector<double>& ground_
       p.domain.cylinders.push_back({D(m.XB(i)), D(m.YB(i)), 0.5 * D(m.DEQ(i))});
     }
     Conductor k;
-    k.name = m.BNAME(i).trimmed();
+    k.name = case_text(m.BNAME(i).trimmed());
     k.volts = 1000.0 * D(m.KV(i));
     const double esub = mean_surface_gradient(c.b.Q(i), pi_eps0, m.DIAM(i), m.NCOND(i));  // [V/cm]
     const double eon = k.volts < 0.0 ? D(m.EONN) : D(m.EONP);                             // [V/cm]

@@ -144,7 +144,14 @@ double largest_abs(const std::vector<double>& v) {
 
 Solution solve(const Problem& problem, const Settings& settings) {
   Solution s;
+  const auto tell = [&settings](Progress::Stage stage) {
+    if (settings.progress) {
+      settings.progress({stage, 0, 0.0, settings.tolerance});
+    }
+  };
+  tell(Progress::Stage::Meshing);
   s.mesh = make_mesh(problem.domain, settings.sizes);
+  tell(Progress::Stage::Preparing);
   const std::size_t N = s.mesh.size();
   const int C = static_cast<int>(problem.conductors.size());
   const double e = kElementaryCharge;
@@ -317,7 +324,7 @@ Solution solve(const Problem& problem, const Settings& settings) {
       best = s.residual;
     }
     if (settings.progress) {
-      settings.progress({s.iterations, s.residual});
+      settings.progress({Progress::Stage::Iterating, s.iterations, s.residual, settings.tolerance});
     }
     // The next iterate from the latest steps (a smaller relaxation is
     // another map: its steps start again).

@@ -46,9 +46,15 @@ struct Problem {
   double eps0 = 8.854e-12;  // [F/m]
 };
 
+// Where a solution is: meshing, preparing the solver on the mesh (numbering
+// the nodes, the nominal field), or iterating; told at each stage and
+// iteration.
 struct Progress {
-  int iteration;
-  double residual;  // the largest relative change of the last iteration
+  enum class Stage { Meshing, Preparing, Iterating };
+  Stage stage = Stage::Iterating;
+  int iteration = 0;
+  double residual = 0.0;   // the largest relative change of the last iteration
+  double tolerance = 0.0;  // the change below which the iteration has converged
 };
 
 struct Settings {

@@ -31,13 +31,18 @@ constexpr double kParallelWork = 100000.0;
 
 // Working storage of one thread.
 struct Worker {
-  Worker(const B& shared, const Numerics& limits)
-      : b(shared), trace(limits.max_steps), work(limits.max_steps), numerics(limits) {}
+  Worker(const B& shared, const Numerics& limits, bool keep_console)
+      : b(shared),
+        trace(limits.max_steps),
+        work(limits.max_steps),
+        numerics(limits),
+        console(keep_console ? &kept : nullptr) {}
   B b;  // constants and charges, and this thread's evaluation fields
   FluxTrace trace;
   SpaceChargeWork work;
   Numerics numerics;
-  std::ostringstream console;
+  std::stringbuf kept;   // the weak-field lines of the point, when kept
+  std::ostream console;  // writes to `kept`, or nowhere
   std::ostringstream report;
 };
 
@@ -77,7 +82,8 @@ void copy_point(const OUT& from, int k, OUT& to) {
 // stores its results.
 void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near, Worker& w,
                OUT& out, PointRun& run) {
-  w.console.str("");
+  w.kept.str("");
+  w.console.clear();
   w.report.str("");
   const Trace outcome = trace_point(k, area, lines, near, w.b, w.trace, w.console);
   run.first = w.trace.first;
@@ -107,7 +113,7 @@ void run_point(int k, const AREA& area, const LineCharges& lines, Nearest& near,
       break;
   }
   run.end = near;
-  run.console = w.console.str();
+  run.console = w.kept.str();
   run.report = w.report.str();
 }
 
@@ -137,21 +143,27 @@ int threads_for(const AREA& area, Threads threads, int max_steps) {
 
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
                   PointStatuses* status, Threads threads, const Numerics& numerics,
-                  Nearest* carried) {
+                  Nearest* carried, ProgressLine* progress) {
   Nearest fresh;
   Nearest& carry = carried != nullptr ? *carried : fresh;
   const LineCharges lines = line_charges(area, b);
   const int count = threads_for(area, threads, numerics.max_steps);
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < count; ++i) {
-    workers.push_back(std::make_unique<Worker>(b, numerics));
+    workers.push_back(std::make_unique<Worker>(b, numerics, console.rdbuf() != nullptr));
   }
   std::vector<PointRun> runs(static_cast<std::size_t>(area.NX) + 1);
   const auto run_of = [&runs](int k) -> PointRun& { return runs[static_cast<std::size_t>(k)]; };
+  const auto done = [progress] {
+    if (progress != nullptr) {
+      progress->add_done(1);
+    }
+  };
 
   if (count == 1) {
     for (int k = 1; k <= area.NX; ++k) {
       run_point(k, area, lines, carry, *workers[0], out, run_of(k));
+      done();
     }
   } else {
     const OUT before = out;  // a point traced again starts from its old fields
@@ -161,6 +173,7 @@ std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostrea
         Nearest near;  // no bundle found yet
         run_point(index + 1, area, lines, near, *workers[static_cast<std::size_t>(slot)], out,
                   run_of(index + 1));
+        done();
       });
     }
     for (int k = 1; k <= area.NX; ++k) {

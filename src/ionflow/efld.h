@@ -9,6 +9,7 @@
 #include "ionflow/flux_trace.h"
 #include "ionflow/point_status.h"
 #include "model/records.h"
+#include "parallel/progress_line.h"
 #include "parallel/threads.h"
 
 namespace ionbelt {
@@ -16,7 +17,9 @@ namespace ionbelt {
 // Fills OUT for ground points 1..NX. All lengths must be metric and Q known.
 // Points with a vanishing field get zeros and bundle 0; points whose trace
 // needs more than 5000 steps keep zeros and get a warning line in `report`.
-// The field evaluation writes its weak-field lines to `console`. Returns the
+// The field evaluation writes its weak-field lines to `console`; a `console`
+// without a stream buffer (std::ostream(nullptr)) takes nothing, and the
+// lines are then not kept in memory point by point either. Returns the
 // number of trace steps taken over all points (a measure of the work done).
 // When `status` is given, it receives the outcome of every point.
 //
@@ -29,8 +32,10 @@ namespace ionbelt {
 // passes of the space-charge iteration (the program's 5000, 0.05 %, 100). `carry`, when
 // given, is the nearest-bundle state before point 1 and receives the state
 // after point NX, so that a longer ground row can run in parts of 100 points.
+// `progress`, when given, counts each point done.
 std::int64_t EFLD(AREA& area, B& b, OUT& out, std::ostream& console, std::ostream& report,
                   PointStatuses* status = nullptr, Threads threads = {},
-                  const Numerics& numerics = {}, Nearest* carry = nullptr);
+                  const Numerics& numerics = {}, Nearest* carry = nullptr,
+                  ProgressLine* progress = nullptr);
 
 }  // namespace ionbelt

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "model/case_text.h"
+
 namespace ionbelt {
 
 std::string bundle_label(const AREA& a, int i) {
-  const std::string name = a.BNAME(i).trimmed();
+  const std::string name = case_text(a.BNAME(i).trimmed());
   return std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
 }
 

@@ -46,7 +46,9 @@ void compute_edited(CaseRun& run, const CaseEdit& edit) {
   run.raise_m = read_metres(run.read, edit.raise);
   const AREA area = apply_edit(run.read, edit);
   ComputeOptions options;
+  options.keep_console = false;  // the companions print no weak-field lines
   options.threads = run.settings.threads;
+  options.progress = run.settings.progress;
   options.numerics.max_steps = run.max_steps;
   options.numerics.ratio_low = store(1.0 - D(run.settings.ratio_band));
   options.numerics.ratio_high = store(1.0 + D(run.settings.ratio_band));

@@ -38,6 +38,7 @@ struct RunSettings {
   CoronaSettings corona;             // formulas and conditions of noise and interference
   real ratio_band = 0.0005f;         // the iteration converges within 1 +/- this
   int max_passes = 100;              // passes of the iteration at most
+  ProgressLine* progress = nullptr;  // when given, counts the ground points computed
 };
 
 constexpr int kMaxStepsCeiling = 10000000;  // largest step limit the companion uses

@@ -1,6 +1,7 @@
 // The CSV and JSON exports carry the same values as the report of the same case.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
+#include "model/float_text.h"
 #include "model/format.h"
 #include "studies/case_run.h"
 
@@ -149,18 +151,88 @@ TEST(Exports, JsonNumbersAreTheShortestThatReadBack) {
   }
 }
 
-TEST(Exports, JsonOfBytesThatAreNotUtf8IsStillValid) {
-  // A Latin-1 title and a name whose 4-byte cut splits a two-byte character.
-  std::istringstream in(std::string("\xe9t\xe9 1978\nT2\nM\n15 1.5 15 1.8\n0 0 0\n0.1\n") +
-                        "ABC\xc3\x96 0 15 1 30 0 400\n");
-  const CaseRun run = run_case_stream(in, "latin1.dat");
+// The number tokens of a JSON text, outside its strings.
+std::vector<std::string> number_tokens(const std::string& json) {
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < json.size();) {
+    if (json[i] == '"') {
+      for (++i; json[i] != '"'; ++i) {
+        i += json[i] == '\\' ? 1 : 0;
+      }
+      ++i;
+    } else if (json[i] == '-' || (json[i] >= '0' && json[i] <= '9')) {
+      const std::size_t end = json.find_first_of(",\n]}", i);
+      tokens.push_back(json.substr(i, end - i));
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return tokens;
+}
+
+TEST(Exports, EveryJsonRealIsTheShortestTextOfItsStoredFloat) {
+  // The noise of one point printed as 42.628660000000004, the largest field
+  // as its float widened to double (19.970603942871094), an error estimate
+  // in double: each is to be the shortest decimal of a single-precision value.
+  const CaseRun run = run_case_file(source("examples/bipole.dat"));
   ASSERT_EQ(run.outcome, CaseOutcome::Ran);
-  std::ostringstream text;
-  write_json(run, Limits{}, Studies{}, text);
-  const nlohmann::json doc = nlohmann::json::parse(text.str());
-  EXPECT_EQ(doc["case"]["titles"][0],
-            "\xef\xbf\xbdt\xef\xbf\xbd 1978");  // U+FFFD replaces each byte
-  EXPECT_EQ(doc["bundles"][0]["name"], "ABC\xef\xbf\xbd");
+  const Limits limits{25.0, 30.0, 40.0, 40.0};
+  RunSettings edge;
+  edge.row_edge = 30.0;
+  const CaseRun with_edge = run_case_file(source("examples/bipole.dat"), edge);
+  const Accuracy accuracy = run_accuracy(run, 1.0);
+  const SweepSpec spec{"kv", 400.0, 500.0, 50.0};
+  const std::vector<SweepRow> rows = run_sweep(run, spec, limits, 1);
+  struct Document {
+    const char* what;
+    const CaseRun& run;
+    Studies studies;
+  };
+  for (const Document& d : {Document{"plain", run, {}}, Document{"row edge", with_edge, {}},
+                            Document{"accuracy", accuracy.run, {nullptr, &accuracy}},
+                            Document{"sweep", run, {nullptr, nullptr, &spec, &rows}}}) {
+    std::ostringstream text;
+    write_json(d.run, limits, d.studies, text);
+    int reals = 0;
+    for (const std::string& token : number_tokens(text.str())) {
+      if (token.find_first_of(".e") == std::string::npos) {
+        continue;  // a count
+      }
+      ++reals;
+      std::string shortest = shortest_text(std::strtof(token.c_str(), nullptr));
+      shortest += shortest.find_first_of(".e") == std::string::npos ? ".0" : "";  // 15.0
+      EXPECT_EQ(token, shortest) << d.what;
+    }
+    EXPECT_GT(reals, 100) << d.what;
+  }
+}
+
+TEST(Exports, JsonHasTheLettersOfLatin1AndOfUtf8CaseText) {
+  // "ÆRØ" as a title and a bundle name, in a case file of Latin-1 bytes and of
+  // UTF-8 bytes: the same letters in the JSON. The reader cuts a name at 4
+  // bytes: a UTF-8 name loses its cut last letter; text with no whole letter
+  // of two bytes and a cut one is Latin-1.
+  struct Row {
+    std::string title, name;            // bytes of the case file
+    std::string json_title, json_name;  // UTF-8
+  };
+  const std::string aero = "\xc3\x86R\xc3\x98";  // ÆRØ in UTF-8
+  for (const Row& r : {Row{"\xc6R\xd8", "\xc6R\xd8", aero, aero},
+                       Row{aero, "\xc3\x86\xc3\x98", aero, "\xc3\x86\xc3\x98"},
+                       Row{"\xe9t\xe9", aero, "\xc3\xa9t\xc3\xa9", "\xc3\x86R"},
+                       Row{"T", "ABC\xc3\x96", "T", "ABC\xc3\x83"}}) {
+    std::istringstream in(r.title + "\nT2\nM\n15 1.5 15 1.8\n0 0 0\n0.1\n" + r.name +
+                          " 0 15 1 30 0 400\n");
+    const CaseRun run = run_case_stream(in, "text.dat");
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    std::ostringstream text;
+    write_json(run, Limits{}, Studies{}, text);
+    const nlohmann::json doc = nlohmann::json::parse(text.str());
+    EXPECT_EQ(doc["case"]["titles"][0], r.json_title);
+    EXPECT_EQ(doc["case"]["bundles"][0]["name"], r.json_name);
+    EXPECT_EQ(doc["bundles"][0]["name"], r.json_name);
+  }
 }
 
 }  // namespace

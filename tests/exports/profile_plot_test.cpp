@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <limits>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,24 @@ TEST(SvgPlot, TextFromTheCaseIsEscaped) {
       "Winter \xB0"
       "C \x01 \xE2\x88";
   EXPECT_TRUE(well_formed(render_svg(plot)));
+}
+
+TEST(SvgPlot, CaseTextInLatin1OrUtf8GivesTheSameLetters) {
+  // "ÆRØ" as the title and a bundle name of a case file in Latin-1 bytes (it
+  // was "?R?") and in UTF-8 bytes: the plot shows the letters.
+  const std::string aero = "\xc3\x86R\xc3\x98";
+  for (const std::string& bytes : {std::string("\xc6R\xd8"), aero}) {
+    std::istringstream in(bytes + "\nT2\nM\n15 1.5 15 1.8\n-10 10 10\n0.1\n" +
+                          (bytes.size() == 3 ? bytes : "\xc3\x86R") + " 0 15 1 30 0 400\n");
+    const CaseRun run = run_case_stream(in, "text.dat");
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    const std::string doc = render_svg(profile_plot(run, Limits{}));
+    EXPECT_TRUE(well_formed(doc));
+    EXPECT_EQ(texts(doc, "title"), std::vector<std::string>{aero});
+    const std::vector<std::string> names = texts(doc, "bundle-name");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], bytes.size() == 3 ? aero : "\xc3\x86R");
+  }
 }
 
 TEST(SvgPlot, TickLabelsAreNiceNumbers) {

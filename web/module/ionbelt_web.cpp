@@ -1,10 +1,12 @@
 // The page's WebAssembly module (embind): the companion ionbelt-profile's own
 // run, run_profile, on files in the module's memory file system, and the
 // case reader's verdict on a case text for the page's editor. Files and
-// console text cross as bytes (Uint8Array), so that a title that is not UTF-8
-// and every output keep their bytes. The arguments are the command line's:
-// the page shows them as the native command that gives the same files.
-// Single-threaded: the run is given one thread.
+// console text cross as bytes (Uint8Array), so that every output keeps its
+// bytes; the text of a case (titles, names, messages) crosses as UTF-8, read
+// from the case file's bytes as every output reads it (model/case_text.h).
+// The arguments are the command line's: the page shows them as the native
+// command that gives the same files. Single-threaded: the run is given one
+// thread.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -20,6 +22,7 @@
 #include "checks/case_geometry.h"
 #include "input/case_reader.h"
 #include "input/free_form.h"
+#include "model/case_text.h"
 #include "model/exit_status.h"
 #include "model/float_text.h"
 #include "web_args.h"
@@ -120,20 +123,22 @@ int refused_bundle(const AREA& area) {
 }
 
 // The reader's verdict on a case text (Uint8Array), for the page's editor:
-// {refused, messages: [{text, report}], refusedBundle, problems: [...],
-//  values}. `problems` are the companion's geometry and mobility checks of a
-// case the reader accepts; `values` the case as read (titles as bytes,
-// numbers as the shortest decimal that reads back to the stored value), only
-// when the reader accepts it.
+// {text, refused, messages: [{text, report}], refusedBundle, problems: [...],
+//  values}. `text` is the whole case text; `problems` are the companion's
+// geometry and mobility checks of a case the reader accepts; `values` the
+// case as read (numbers as the shortest decimal that reads back to the
+// stored value), only when the reader accepts it. Text is UTF-8 bytes.
 val read_case_text(const val& text) {
-  std::istringstream in(bytes_of(text));
+  const std::string bytes = bytes_of(text);
+  std::istringstream in(bytes);
   const CaseReading reading = read_case(in);
   val result = val::object();
+  result.set("text", array_of(case_text(bytes)));
   result.set("refused", reading.IERR != 0);
   val messages = val::array();
   for (const CaseMessage& m : reading.messages) {
     val message = val::object();
-    message.set("text", array_of(m.text));
+    message.set("text", array_of(case_text(m.text)));
     message.set("report", m.to == MessageTo::Report);
     messages.call<void>("push", message);
   }
@@ -146,7 +151,7 @@ val read_case_text(const val& text) {
       found.push_back(std::move(p));
     }
     for (const std::string& p : found) {
-      problems.call<void>("push", array_of(p));
+      problems.call<void>("push", array_of(case_text(p)));
     }
   }
   result.set("problems", problems);
@@ -156,8 +161,8 @@ val read_case_text(const val& text) {
   const AREA& a = reading.area;
   const auto num = [](real v) { return val(shortest_text(v)); };
   val values = val::object();
-  values.set("title1", array_of(a.TITLE(1).trimmed()));
-  values.set("title2", array_of(a.TITLE(2).trimmed()));
+  values.set("title1", array_of(case_text(a.TITLE(1).trimmed())));
+  values.set("title2", array_of(case_text(a.TITLE(2).trimmed())));
   values.set("unit", a.IUNIT == 2 ? "M" : "E");
   values.set("onsetPositive", num(reading.onset_pos));
   values.set("mobilityPositive", num(reading.mobility_pos));
@@ -170,7 +175,7 @@ val read_case_text(const val& text) {
   val bundles = val::array();
   for (int i = 1; i <= a.NB; ++i) {
     val b = val::object();
-    b.set("name", array_of(a.BNAME(i).trimmed()));
+    b.set("name", array_of(case_text(a.BNAME(i).trimmed())));
     b.set("x", num(a.XB(i)));
     b.set("height", num(a.YB(i)));
     b.set("subconductors", num(a.NCOND(i)));

@@ -577,27 +577,29 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-// Reads a case text with the module's reader into the editor; a text the
-// reader refuses stays in the text box with the reader's messages.
+// Reads a case text with the module's reader into the editor, its letters as
+// every output reads them (UTF-8 when the bytes are valid UTF-8, else
+// Latin-1); a text the reader refuses stays in the text box with the reader's
+// messages.
 async function loadCaseText(bytes, name) {
   const answer = await ask({ kind: "read", text: bytes });
   const r = answer.reading;
   if (answer.error || r.refused) {
-    $("case-text").value = latin1Text(bytes);
+    $("case-text").value = r ? utf8Text(r.text) : latin1Text(bytes);
     document.querySelector("details.case-text").open = true;
     clearMessages();
-    const words = answer.error ? [answer.error] : r.messages.map((m) => latin1Text(m.text));
+    const words = answer.error ? [answer.error] : r.messages.map((m) => utf8Text(m.text));
     addMessage("general", `${name} was not read into the editor: ` + words.join(" "), true);
     setStatus(`${name}: the reader refuses it; its text is in the case file text box.`, true);
     return;
   }
   const v = r.values;
   state = {
-    ...state, name, title1: latin1Text(v.title1), title2: latin1Text(v.title2), unit: v.unit,
+    ...state, name, title1: utf8Text(v.title1), title2: utf8Text(v.title2), unit: v.unit,
     onsetPositive: v.onsetPositive, mobilityPositive: v.mobilityPositive,
     onsetNegative: v.onsetNegative, mobilityNegative: v.mobilityNegative,
     groundFrom: v.groundFrom, groundTo: v.groundTo, groundStep: v.groundStep, increment: v.increment,
-    bundles: v.bundles.map((b) => ({ ...b, name: latin1Text(b.name) })),
+    bundles: v.bundles.map((b) => ({ ...b, name: utf8Text(b.name) })),
   };
   fillEditor();
   drawSketch();
@@ -649,11 +651,11 @@ function showMessages(answer) {
   clearMessages();
   const reading = answer.reading;
   for (const m of reading.messages) {
-    const text = latin1Text(m.text);
+    const text = utf8Text(m.text);
     placesOf(text, reading).forEach((p) => addMessage(p, text, reading.refused || !/MAY BE/.test(text)));
   }
   for (const p of reading.problems) {
-    const text = latin1Text(p);
+    const text = utf8Text(p);
     placesOf(text, reading).forEach((place) => addMessage(place, text));
   }
   for (const key of answer.notNumbers) {

@@ -461,6 +461,33 @@ def test_page_works_from_disk(page, url, site):
     page.assert_summary_native()
 
 
+def test_a_case_file_in_latin1_or_utf8_shows_its_letters(page, url):
+    # "ÆRØ" as the title and a bundle name, in a file of Latin-1 bytes and of
+    # UTF-8 bytes: the editor, the JSON and the plot show the letters (the
+    # reader cuts a name at 4 bytes, which splits the UTF-8 name's last letter).
+    page.driver.get(url)
+    page.computed()
+    for encoding, name in (("latin-1", "ÆRØ"), ("utf-8", "ÆR")):
+        path = page.work / f"aero-{encoding}.dat"
+        path.write_bytes("ÆRØ\nT2\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n"
+                         "ÆRØ -6 15 4 30.5 45.7 500\n".encode(encoding))
+        before = page.text("summary")
+        page.driver.find_element(By.ID, "open-file").send_keys(str(path))
+        page.recomputed_after(before)
+        title = page.driver.find_element(By.ID, "title1").get_attribute("value")
+        shown = page.driver.find_element(By.ID, "bundle-1-name").get_attribute("value")
+        assert (title, shown) == ("ÆRØ", name), f"{encoding}: the editor shows {title!r}, {shown!r}"
+        doc = page.driver.execute_script(
+            "return JSON.parse(new TextDecoder().decode(latest.results.profile.files["
+            "stem(latest.name) + '.json'])).case;")
+        assert (doc["titles"][0], doc["bundles"][0]["name"]) == ("ÆRØ", name), doc
+        svg = page.driver.execute_script(
+            "return new TextDecoder().decode(latest.results.profile.files["
+            "stem(latest.name) + '.svg']);")
+        assert ">ÆRØ<" in svg and f">{name}<" in svg, f"{encoding}: the plot lacks the letters"
+        page.assert_summary_native()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
@@ -504,6 +531,8 @@ def main():
         ("Add bundle stops at 24 and the labels stay readable",
          lambda: test_add_bundle_stops_at_24_and_labels_stay_readable(page, url)),
         ("the page works from disk", lambda: test_page_works_from_disk(page, url, a.site)),
+        ("a case file in Latin-1 or UTF-8 shows its letters",
+         lambda: test_a_case_file_in_latin1_or_utf8_shows_its_letters(page, url)),
     ]
     passed = failed = 0
     try:

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -15,6 +15,7 @@
 #include "apps/profile/profile_run.h"
 #include "checks/option_checks.h"
 #include "model/exit_status.h"
+#include "parallel/progress_line.h"
 
 namespace {
 
@@ -111,29 +112,18 @@ int run(int argc, char** argv) {
     }
     o.emission = static_cast<ionbelt::field::Emission>(i);
   }
-  // A progress line on a terminal once the run has taken a second.
-  const auto start = std::chrono::steady_clock::now();
-  bool shown = false;
+  // A progress line on a terminal once the run has taken a second, also
+  // while the mesh generator works; cleared before anything else is printed.
+  std::optional<ionbelt::ProgressLine> progress;
   if (isatty(STDERR_FILENO)) {
+    progress.emplace(std::cerr, "ionbelt-field", "", 1.0);
+    progress->start_ticking();
     o.progress = [&](const ionbelt::field::Progress& p) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
-        std::cerr << "\r iteration " << p.iteration << ", largest relative change " << p.residual
-                  << "      " << std::flush;
-        shown = true;
-      }
+      progress->show(ionbelt::field::progress_text(p));
     };
+    o.solved = [&] { progress->clear(); };
   }
-  // The progress line is cleared before anything else is printed.
-  const auto clear = [&] {
-    if (shown) {
-      std::cerr << '\r' << std::string(70, ' ') << '\r' << std::flush;
-      shown = false;
-    }
-  };
-  o.solved = clear;
-  const int status = ionbelt::field::run_field(o, std::cout, std::cerr);
-  clear();
-  return status;
+  return ionbelt::field::run_field(o, std::cout, std::cerr);
 }
 
 }  // namespace

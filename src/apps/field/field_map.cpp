@@ -23,6 +23,7 @@
 
 #include "field/field_lines.h"
 #include "field/locator.h"
+#include "model/case_text.h"
 #include "svg/colour_scale.h"
 #include "svg/page.h"
 #include "svg/writer.h"
@@ -468,8 +469,8 @@ std::string render_field_map(const AREA& c, const Problem& problem, const Soluti
     }
   }
 
-  const std::string title = svg::valid_text(c.TITLE(1).trimmed());
-  const std::string second = svg::valid_text(c.TITLE(2).trimmed());
+  const std::string title = case_text(c.TITLE(1).trimmed());
+  const std::string second = case_text(c.TITLE(2).trimmed());
   std::string subtitle = "2-D bipolar ion flow";
   if (!second.empty()) subtitle += " (" + second + ")";
   if (!solution.converged) {

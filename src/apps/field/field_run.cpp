@@ -1,6 +1,7 @@
 // The program ionbelt-field as a library call; see field_run.h.
 #include "apps/field/field_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "input/case_file.h"
 #include "input/case_reader.h"
 #include "input/ground_points.h"
+#include "model/case_text.h"
 #include "model/exit_status.h"
 #include "model/format.h"
 
@@ -42,6 +44,16 @@ std::string g9(double v) {
 // no value ever runs into the one before it).
 std::string fixed(double v, int width, int decimals) {
   return " " + fmt_real(v, width - 1, decimals);
+}
+
+// A bundle name (UTF-8, at most 4 letters) padded with blanks to 6 letters,
+// the first column of the tables.
+std::string column_of_six(const std::string& name) {
+  const auto letters = std::count_if(name.begin(), name.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;  // not a continuation byte
+  });
+  return name +
+         std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 6 - letters)), ' ');
 }
 
 // What marks every output of a run that did not converge.
@@ -199,7 +211,7 @@ void write_json(const FieldOptions& o, const AREA& area, const AREA& metric, boo
   const Json doc = {
       {"case",
        {{"file", o.case_path},
-        {"titles", {area.TITLE(1).trimmed(), area.TITLE(2).trimmed()}},
+        {"titles", {case_text(area.TITLE(1).trimmed()), case_text(area.TITLE(2).trimmed())}},
         {"ground_row_cut_at_100", ground_cut}}},
       {"settings",
        {{"wind_m_per_s", o.wind},
@@ -225,8 +237,8 @@ void write_json(const FieldOptions& o, const AREA& area, const AREA& metric, boo
 
 ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s) {
   ProfilePlot plot;
-  plot.title = area.TITLE(1).trimmed();
-  plot.subtitle = "2-D bipolar ion flow (" + area.TITLE(2).trimmed() + ")";
+  plot.title = case_text(area.TITLE(1).trimmed());
+  plot.subtitle = "2-D bipolar ion flow (" + case_text(area.TITLE(2).trimmed()) + ")";
   if (!s.converged) {
     plot.subtitle += "; " + not_converged(s);
   }
@@ -236,7 +248,7 @@ ProfilePlot plot_of(const AREA& area, const GroundProfile& g, const Solution& s)
   plot.eenh = g.eenh;
   plot.curg = g.curg;
   for (int i = 1; i <= area.NB; ++i) {
-    plot.bundles.push_back({D(area.XB(i)), area.BNAME(i).trimmed()});
+    plot.bundles.push_back({D(area.XB(i)), case_text(area.BNAME(i).trimmed())});
   }
   return plot;
 }
@@ -251,8 +263,7 @@ void write_gradients(const Problem& p, const Gradients& gradients, std::ostream&
   out << "\nsurface gradients kV/cm                  nominal                   with space charge\n"
          "bundle      n  onset     mean      max  mean max     mean      max  mean max\n";
   for (std::size_t i = 0; i < p.conductors.size(); ++i) {
-    std::string name = p.conductors[i].name;
-    name.resize(6, ' ');
+    const std::string name = column_of_six(p.conductors[i].name);
     const SurfaceGradients& n = gradients.nominal[i];
     const SurfaceGradients& q = gradients.space_charge[i];
     out << name << fixed(n.cylinders, 7, 0) << fixed(gradients.onset[i] / 1e5, 7, 2);
@@ -288,8 +299,7 @@ void write_table(const AREA& area, const GroundProfile& g, const Problem& p, con
       to_bundles += v;
     }
     total += s.loss[i];
-    std::string name = k.name;
-    name.resize(6, ' ');
+    const std::string name = column_of_six(k.name);
     out << name << fixed(k.volts / 1000.0, 9, 1) << (k.emits != 0 ? "     yes" : "      no")
         << fixed(I * 1e6, 14, 3) << fixed(s.loss[i], 10, 3);
     if (k.emits != 0 && I != 0.0) {
@@ -327,6 +337,21 @@ std::vector<Output> outputs_of(const FieldOptions& o) {
 }
 
 }  // namespace
+
+std::string progress_text(const Progress& p) {
+  switch (p.stage) {
+    case Progress::Stage::Meshing:
+      return "meshing";
+    case Progress::Stage::Preparing:
+      return "preparing the solver";
+    case Progress::Stage::Iterating:
+      break;
+  }
+  char text[120];
+  std::snprintf(text, sizeof text, "iteration %d, largest relative change %.3g (target %.3g)",
+                p.iteration, p.residual, p.tolerance);
+  return text;
+}
 
 std::vector<std::string> field_option_problems(const FieldOptions& o) {
   std::vector<std::string> problems;

@@ -50,6 +50,10 @@ constexpr double kMaxFieldExtent = 20000.0;
 // the shared checks (src/checks) that ionbelt-profile uses for the same value.
 std::vector<std::string> field_option_problems(const FieldOptions& options);
 
+// The progress line of a run at `p`: "meshing", "preparing the solver",
+// "iteration 12, largest relative change 0.00321 (target 0.0001)".
+std::string progress_text(const Progress& p);
+
 // Returns the exit status: 0 solved (and converged), 1 the case was refused
 // (by the reader, for its geometry or mobilities, or by the mesh generator),
 // 2 a bad option or a file that cannot be read or written, 4 the iteration

@@ -1,7 +1,10 @@
 // ionbelt-profile: runs ionbelt cases without the console dialogue and
 // without SKYRUN.OUT, and exports the results (CSV, JSON, SVG plot) or checks
 // them against limits on the ground field and ion current density. This file
-// only reads the command line; run_profile does the work.
+// only reads the command line and shows a progress line on a terminal;
+// run_profile does the work.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <deque>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include "apps/main_guard.h"
 #include "apps/profile/profile_run.h"
 #include "model/exit_status.h"
+#include "parallel/progress_line.h"
 #include "parallel/thread_pool.h"
 
 namespace {
@@ -115,6 +119,12 @@ int run(int argc, char** argv) {
     }
   }
   options.settings.threads = ionbelt::Threads(ionbelt::hardware_threads());
+  // On a terminal, the ground points done once the run has taken 2 s.
+  std::optional<ionbelt::ProgressLine> progress;
+  if (isatty(STDERR_FILENO)) {
+    progress.emplace(std::cerr, "ionbelt-profile", "ground points", 2.0);
+    options.settings.progress = &*progress;
+  }
   return ionbelt::run_profile(options, std::cout, std::cerr);
 }
 

@@ -110,6 +110,14 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
     });
   }
 
+  // The progress line goes before anything else is written.
+  const auto clear_progress = [&settings] {
+    if (settings.progress != nullptr) {
+      settings.progress->clear();
+    }
+  };
+  clear_progress();
+
   // Every value of a sweep is checked, and every case it makes, before any
   // of them is computed.
   if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
@@ -145,6 +153,7 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
   std::vector<SweepRow> sweep;
   if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
     sweep = run_sweep(runs[0], *options.sweep, options.limits, threads);
+    clear_progress();
     write_sweep_table(runs[0], *options.sweep, sweep, table);
   }
 

@@ -432,7 +432,8 @@ TEST(FieldMap, HostileTextIsEscaped) {
   ASSERT_NE(d.root, nullptr);
   const std::vector<const xmlNode*> titles = elements(d.root, "text", "title");
   ASSERT_EQ(titles.size(), 1u);
-  EXPECT_EQ(test::node_text(titles[0]), "A<b>&amp; \"q\" 'a' ?? end");
+  // Bytes that are not UTF-8 are Latin-1 letters (\xff\xfe: "ÿþ").
+  EXPECT_EQ(test::node_text(titles[0]), "A<b>&amp; \"q\" 'a' \xc3\xbf\xc3\xbe end");
   int named = 0;  // the first bundle, once in each panel
   for (const xmlNode* name : elements(d.root, "text", "bundle-name")) {
     named += test::node_text(name) == "<&\"'?";

@@ -364,6 +364,46 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
             path("m.dat") + ": the positive ion mobility must be above 0 [cm2/(V s)], not -1.5\n");
 }
 
+TEST_F(FieldRun, CaseTextInLatin1ReachesEveryOutputAsItsLetters) {
+  // "ÆRØ" of a Latin-1 case file: the same letters in the table (its column
+  // six letters wide), the CSV, the JSON and both plots.
+  const std::string aero = "\xc3\x86R\xc3\x98";
+  FieldOptions o = every_output(coarse(write(
+      "aero.dat", "\xc6R\xd8\nT2\nM\n15 1.5 15 1.8\n-20 20 5\n0.1\n"
+                  "\xc6R\xd8 -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n")));
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n" + aero + "       500.0     yes"), std::string::npos) << r.out;
+  EXPECT_NE(read(path("p.csv")).find("\n# corona loss [W/m]," + aero + ","), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(read(path("p.json")));
+  EXPECT_EQ(doc["case"]["titles"][0], aero);
+  EXPECT_EQ(doc["bundles"][0]["name"], aero);
+  for (const char* plot : {"p.svg", "m.svg"}) {
+    const std::string svg = read(path(plot));
+    EXPECT_NE(svg.find(">" + aero + "<"), std::string::npos) << plot;
+    EXPECT_EQ(svg.find("?R?"), std::string::npos) << plot;
+  }
+}
+
+TEST_F(FieldRun, TellsItsStagesAndEachIterationWithItsTarget) {
+  // The progress line shows the mesh generator at work, then each iteration
+  // with the tolerance it must reach.
+  FieldOptions o = coarse(write("b.dat", kBipole));
+  o.tolerance = 1e-3;
+  std::vector<Progress> told;
+  o.progress = [&](const Progress& p) { told.push_back(p); };
+  EXPECT_EQ(run(o).status, 0);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(progress_text(told[0]), "meshing");
+  EXPECT_EQ(progress_text(told[1]), "preparing the solver");
+  Progress last = told.back();
+  EXPECT_EQ(last.stage, Progress::Stage::Iterating);
+  EXPECT_EQ(last.tolerance, 1e-3);
+  last.iteration = 12;
+  last.residual = 0.0032149;
+  EXPECT_EQ(progress_text(last), "iteration 12, largest relative change 0.00321 (target 0.001)");
+}
+
 // A run that does not converge says so in every output, and exits with 4.
 TEST_F(FieldRun, ANotConvergedRunIsMarkedInEveryOutput) {
   FieldOptions o = every_output(coarse(write("bipole.dat", kBipole)));

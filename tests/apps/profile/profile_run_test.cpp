@@ -275,5 +275,24 @@ TEST_F(ProfileRun, OnsetAndPeekPairsMayLeaveOnePolarityToTheCase) {
   EXPECT_NE(r.out.find("(the case's positive, Peek, m = 0.60 negative)"), std::string::npos) << r.out;
 }
 
+TEST_F(ProfileRun, CountsTheGroundPointsDoneAndClearsTheLineBeforeItsOutput) {
+  std::ostringstream shown;
+  double t = 0.0;  // each reading of the clock a second later: every count is drawn
+  ProgressLine line(shown, "ionbelt-profile", "ground points", 0.0, [&t] { return t += 1.0; });
+  ProfileOptions o = with({example("bipole.dat")});
+  o.settings.progress = &line;
+  o.settings.ground = GroundSpec{-30.0f, 30.0f, 0.5f};
+  const RunResult r = run(o);
+  EXPECT_EQ(r.status, 0);
+  const std::string text = shown.str();
+  EXPECT_NE(text.find("\rionbelt-profile: 1 of 121 ground points, "), std::string::npos);
+  EXPECT_NE(text.find("\rionbelt-profile: 121 of 121 ground points, "), std::string::npos);
+  // Last, the line blanked out: "\r", blanks, "\r".
+  ASSERT_EQ(text.back(), '\r');
+  const std::size_t blanked = text.rfind('\r', text.size() - 2);
+  EXPECT_EQ(text.find_first_not_of(' ', blanked + 1), text.size() - 1);
+  EXPECT_NE(r.out.find("bipole.dat"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ionbelt
