@@ -19,7 +19,9 @@ self.onmessage = async (event) => {
     return;
   }
   try {
-    if (request.kind === "read") {
+    if (request.kind === "check") {
+      self.postMessage({ id: request.id, problem: module.checkOption(request.name, request.text) });
+    } else if (request.kind === "read") {
       self.postMessage({ id: request.id, reading: module.readCase(request.text) });
     } else if (request.kind === "run") {
       const started = performance.now();

@@ -192,6 +192,13 @@ val read_case_text(const val& text) {
 // True when `text` is a number as a case file writes one.
 bool is_number(const std::string& text) { return is_number_text(text); }
 
+// The command line's words on one option's value ("" when it is taken), for
+// a value the page did not type itself (a link's).
+std::string check_option(const std::string& name, const std::string& text) {
+  ProfileOptions scratch;
+  return read_profile_option(name, text, scratch);
+}
+
 }  // namespace
 }  // namespace ionbelt::web
 
@@ -199,4 +206,5 @@ EMSCRIPTEN_BINDINGS(ionbelt) {
   emscripten::function("run", &ionbelt::web::run);
   emscripten::function("readCase", &ionbelt::web::read_case_text);
   emscripten::function("isNumber", &ionbelt::web::is_number);
+  emscripten::function("checkOption", &ionbelt::web::check_option);
 }

@@ -1064,6 +1064,23 @@ async function start() {
   if (damaged.length > 1) history.replaceState(null, "", damaged);
 }
 
+// A link whose option is not text (edited by hand): the warning gives the
+// command line's words on that value, as the option's field would.
+function explainLinkOption(restored, kept) {
+  const options = restored && typeof restored === "object" ? restored.options : null;
+  if (!options || typeof options !== "object") return;
+  const bad = Object.entries(options).find(
+    ([key, v]) => key !== "--saturated" && typeof v !== "string");
+  if (!bad) return;
+  const [name, value] = bad;
+  const text = typeof value === "object" ? JSON.stringify(value) : String(value);
+  ask({ kind: "check", name, text }).then((answer) => {
+    if (answer.cancelled || $("link-warning").hidden) return;
+    const words = answer.problem || `${name} must be given as text in a link, not ${text}`;
+    $("link-warning-text").textContent = `The page's address holds no case this page can read: ${words}. ${kept}`;
+  });
+}
+
 // Reads the case of the address into the editor and computes it; true when
 // it did. A link that holds no case this page can read leaves the editor as
 // it is, the address as it is, and a warning that lasts.
@@ -1075,10 +1092,11 @@ function openAddress() {
     restored = null;
   }
   if (!wellFormed(restored)) {
-    $("link-warning-text").textContent = "The page's address holds no case this page can read: " +
-      (state ? "the case in the editor is kept." : "the example is shown in its place.") +
+    const kept = (state ? "the case in the editor is kept." : "the example is shown in its place.") +
       " The address is left as it is until the next edit.";
+    $("link-warning-text").textContent = "The page's address holds no case this page can read: " + kept;
     $("link-warning").hidden = false;
+    explainLinkOption(restored, kept);
     return false;
   }
   $("link-warning").hidden = true;

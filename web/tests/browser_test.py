@@ -281,6 +281,8 @@ def test_a_link_whose_option_is_not_text_keeps_the_example(page, url):
     assert "bipole.dat" in page.text("summary"), "the example is shown"
     warning = page.driver.find_element(By.ID, "link-warning")
     assert warning.is_displayed(), "a lasting warning says the link was not taken"
+    words = "--noise-formula must be one of epri, bpa, criepi, not 5"
+    page.wait(lambda: words in warning.text, "the command line's words on the value")
     page.assert_summary_native()
 
 
