@@ -4,8 +4,9 @@ from disk: the module loads and computes the bipole example; what the page
 shows and downloads equals what the native ionbelt-profile writes for the
 page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
-the profile; a refused case shows the reader's message next to the bundle, a
-refused option the shared checks' words next to its field; a
+the profile; a refused case shows the reader's message next to the bundle,
+overlapping subconductors the shared geometry check's words, a refused
+option the shared checks' words next to its field; a
 link reproduces the case; the browser logs no error. A screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
@@ -182,6 +183,25 @@ def test_refused_case_shows_the_readers_message(page, url):
     page.recomputed_after(refused)
 
 
+def test_geometry_no_line_has_shows_the_shared_checks_words(page, url):
+    # Subconductors 3 cm apart, 30.5 mm thick: they overlap. The shared
+    # geometry check refuses the case, next to the bundle, as natively.
+    before = page.text("summary")
+    page.set_field("bundle-1-spacing", "3")
+    page.recomputed_after(before)
+    _, err, status, _ = page.native_run()
+    assert status == 1, "the native program refuses the case"
+    message = err.decode("latin-1").splitlines()[0].split(": ", 1)[1]
+    assert "its subconductors overlap" in message, message
+    cell = page.driver.find_element(By.CSS_SELECTOR, '.messages[data-for="bundle:1"]')
+    assert message in cell.get_attribute("textContent"), "the shared words next to bundle 1"
+    assert "holds" not in page.text("summary"), "no verdict for a refused case"
+    page.assert_summary_native()
+    refused = page.text("summary")
+    page.set_field("bundle-1-spacing", "45.7")
+    page.recomputed_after(refused)
+
+
 def test_refused_option_shows_the_shared_checks_words(page, url):
     before = page.text("summary")
     page.set_field("opt-max-field", "-5")
@@ -278,6 +298,8 @@ def main():
         ("module loads and computes the example", lambda: test_module_loads_and_computes_the_example(page, url)),
         ("editing a height recomputes as native", lambda: test_editing_a_height_recomputes_as_native(page, url)),
         ("a refused case shows the reader's message", lambda: test_refused_case_shows_the_readers_message(page, url)),
+        ("geometry no line has shows the shared checks' words",
+         lambda: test_geometry_no_line_has_shows_the_shared_checks_words(page, url)),
         ("a refused option shows the shared checks' words",
          lambda: test_refused_option_shows_the_shared_checks_words(page, url)),
         ("the downloaded CSV equals the native one", lambda: test_downloaded_csv_equals_native(page, url, downloads)),

@@ -96,9 +96,6 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
     const char* note;
   };
   const Case cases[] = {
-      {"3e38 kV",
-       bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"),
-       "5 of 5 ground points without a result (5 not finite"},
       {"just above onset", bipole("near.dat", "20.6 1.5 20.6 1.8"),
        "60 of 61 ground points without a result (60 unconverged"},
   };
@@ -233,6 +230,58 @@ TEST_F(ProfileRun, BundlesThatOverlapOrReachTheGroundAreRefused) {
                        low +
                        ": bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its "
                        "equivalent radius 0.213 m\n");
+}
+
+// The shared geometry checks as the companion meets them: subconductors
+// that overlap, a gap air cannot hold, a bundle or a row edge beyond the
+// extent. Refused, with no verdict.
+TEST_F(ProfileRun, GeometryNoLineHasIsRefusedWithItsGap) {
+  const std::string overlap =
+      bipole("overlap.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS -6 15 4 30.5 3 500");
+  const std::string gap =
+      bipole("gap.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS 5.573 15 4 30.5 45.7 500");
+  const std::string far =
+      bipole("far.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS -1e30 15 4 30.5 45.7 500");
+  // Voltages whose line charges are beyond single precision: no air holds them.
+  const std::string huge =
+      bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38");
+  Limits limits;
+  limits.max_noise = 200.0;
+  limits.max_ri = 200.0;
+  const RunResult r = run(with({overlap, gap, far, huge}, limits));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            overlap +
+                ": bundle 1 (POS): its subconductors overlap: their spacing is 0.03 m, their "
+                "diameter 0.0305 m\n" +
+                gap +
+                ": bundles 1 (POS) and 2 (NEG) are too close for their voltages: a clear gap of "
+                "0.000996 m with 1000 kV across it, a mean field of 1e+04 kV/cm: air breaks "
+                "down above 45.6 kV/cm across such a gap even in a uniform field, so no such "
+                "line exists\n" +
+                far +
+                ": bundle 1 (POS) is too far out: its centre is at x -1e+30 m, 15 m high; at "
+                "most 2e+04 m either way\n" +
+                huge +
+                ": bundle 1 (POS) is too close to the ground for its voltage: a clear gap of "
+                "14.8 m with 3e+38 kV across it, a mean field of 2.03e+35 kV/cm: air breaks down "
+                "above 24.5 kV/cm across such a gap even in a uniform field, so no such line "
+                "exists\n" +
+                huge +
+                ": bundles 1 (POS) and 2 (NEG) are too close for their voltages: a clear gap of "
+                "11.6 m with 3e+38 kV across it, a mean field of 2.59e+35 kV/cm: air breaks down "
+                "above 24.6 kV/cm across such a gap even in a uniform field, so no such line "
+                "exists\n");
+  EXPECT_EQ(r.out.find("holds"), std::string::npos);
+
+  ProfileOptions edge = with({example("bipole.dat")}, limits);
+  edge.settings.row_edge = 1e30;
+  const RunResult e = run(edge);
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.err, example("bipole.dat") +
+                       ": the row edge is too far out: it is at x -1e+30 m and +1e+30 m; at most "
+                       "2e+04 m either way\n");
+  EXPECT_EQ(e.out.find("holds"), std::string::npos);
 }
 
 TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
