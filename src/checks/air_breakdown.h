@@ -8,9 +8,10 @@
 // gaps), and never below Paschen's minimum of 0.327 kV, which no gap of any
 // length goes below. A case with more than this across a clear gap between
 // two conductors, or a conductor and the ground, cannot exist in air: the
-// companions refuse it as implausible. Real lines keep the mean field of their
-// clear gaps below about 2 kV/cm (the breakdown of long rod-plane gaps, the
-// weakest of shapes, is about 5 kV/cm), more than ten times below this bound.
+// companions refuse it as implausible. Real lines stay far below: the compact
+// +-500 kV and the +-800 and +-1100 kV lines of the tests have mean fields of
+// at most 1.6 kV/cm across their clear gaps (the breakdown of long rod-plane
+// gaps, the weakest of shapes, is about 5 kV/cm), some 15 times below it.
 #pragma once
 
 namespace ionbelt {
