@@ -5,9 +5,9 @@ shows and downloads equals what the native ionbelt-profile writes for the
 page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
 the profile; a refused case shows the reader's message next to the bundle,
-overlapping subconductors the shared geometry check's words, a refused
-option the shared checks' words next to its field; a
-link reproduces the case; the browser logs no error. A screenshot is kept.
+overlapping subconductors the shared geometry check's words, a noise level
+outside its formula's range is marked and not held, a refused option the
+shared checks' words next to its field; a link reproduces the case; the browser logs no error. A screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
 
@@ -202,6 +202,25 @@ def test_geometry_no_line_has_shows_the_shared_checks_words(page, url):
     page.recomputed_after(refused)
 
 
+def test_a_level_outside_its_formulas_range_is_marked_not_held(page, url):
+    # Subconductors 10 cm apart at 1.525 cm radius: the bundle rule's gradient
+    # is out of its range, so are the noise and interference from it.
+    before = page.text("summary")
+    page.set_field("bundle-1-spacing", "10")
+    page.recomputed_after(before)
+    page.assert_summary_native()
+    cells = page.driver.find_elements(By.CSS_SELECTOR, "#verdicts .verdict")
+    noise = [c for c in cells if "audible noise" in c.get_attribute("textContent")]
+    assert noise, "a noise cell"
+    text = noise[0].get_attribute("textContent")
+    assert "outside its formula's valid range (gradient)" in text, text
+    # the page's default limit of 45 dB(A) is not confirmed
+    assert "unknown" in noise[0].get_attribute("class"), noise[0].get_attribute("class")
+    changed = page.text("summary")
+    page.set_field("bundle-1-spacing", "45.7")
+    page.recomputed_after(changed)
+
+
 def test_refused_option_shows_the_shared_checks_words(page, url):
     before = page.text("summary")
     page.set_field("opt-max-field", "-5")
@@ -300,6 +319,8 @@ def main():
         ("a refused case shows the reader's message", lambda: test_refused_case_shows_the_readers_message(page, url)),
         ("geometry no line has shows the shared checks' words",
          lambda: test_geometry_no_line_has_shows_the_shared_checks_words(page, url)),
+        ("a level outside its formula's range is marked, not held",
+         lambda: test_a_level_outside_its_formulas_range_is_marked_not_held(page, url)),
         ("a refused option shows the shared checks' words",
          lambda: test_refused_option_shows_the_shared_checks_words(page, url)),
         ("the downloaded CSV equals the native one", lambda: test_downloaded_csv_equals_native(page, url, downloads)),
