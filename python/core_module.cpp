@@ -270,7 +270,25 @@ py::dict check_dict(const Extremes& e) {
   d["ri_x"] = std::isfinite(e.ri) ? py::cast(e.ri_x) : py::none();
   d["noise_verdict"] = verdict_name(e.noise_verdict);
   d["ri_verdict"] = verdict_name(e.ri_verdict);
+  // A level shown outside its formula's valid range: why (None within it),
+  // and how many levels behind the check are.
+  const auto range = [](bool within, corona::OutOfRange why) {
+    return within ? py::none() : py::cast(corona::out_of_range_name(why));
+  };
+  d["noise_out_of_range"] = range(e.noise_within, e.noise_range);
+  d["ri_out_of_range"] = range(e.ri_within, e.ri_range);
+  d["noise_out_of_range_points"] = e.noise_out_of_range;
+  d["ri_out_of_range_points"] = e.ri_out_of_range;
   return d;
+}
+
+// Per level, why it lies outside its formula's valid range ("" within it).
+std::vector<std::string> range_names(const std::vector<corona::OutOfRange>& ranges) {
+  std::vector<std::string> names;
+  for (const corona::OutOfRange r : ranges) {
+    names.emplace_back(corona::out_of_range_name(r));
+  }
+  return names;
 }
 
 // Everything the Python Profile holds of a computed run.
@@ -297,6 +315,8 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
   d["noise_l50"] = effects.noise_l50;
   d["noise_l5"] = effects.noise_l5;
   d["ri"] = effects.interference;
+  d["noise_out_of_range"] = range_names(effects.noise_range);
+  d["ri_out_of_range"] = range_names(effects.interference_range);
   py::dict corona;
   const CoronaSettings& cs = run.settings.corona;
   corona["noise_formula"] = noise_formula_name(cs.noise.formula);
@@ -310,6 +330,10 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
       std::isfinite(effects.reporting.x) ? py::cast(effects.reporting.x) : py::none();
   corona["reporting_ri"] =
       std::isfinite(effects.reporting.level) ? py::cast(effects.reporting.level) : py::none();
+  corona["reporting_out_of_range"] =
+      effects.reporting_range == corona::OutOfRange::None
+          ? py::none()
+          : py::cast(corona::out_of_range_name(effects.reporting_range));
   corona["unavailable"] = effects.unavailable.empty() ? py::none() : py::cast(effects.unavailable);
   d["corona"] = corona;
   d["error_pct"] = run.error_pct;
@@ -337,6 +361,8 @@ py::dict run_dict(const CaseRun& run, const Limits& limits) {
     d["row_edge_check"] = check_dict(check_edge(run, limits));
     d["row_edge"]["noise_l50"] = effects.edge_noise_l50;
     d["row_edge"]["ri"] = effects.edge_interference;
+    d["row_edge"]["noise_out_of_range"] = range_names(effects.edge_noise_range);
+    d["row_edge"]["ri_out_of_range"] = range_names(effects.edge_interference_range);
   }
   return d;
 }

@@ -40,7 +40,10 @@ class Profile:
     subconductor maxima, which the noise and interference formulas take).
     ``noise_l50`` and ``noise_l5``: audible noise [dB(A) above 20 uPa] and
     ``ri`` radio interference [dB above 1 uV/m] at each ground point (the
-    receiver and antenna above it); ``corona`` names the formulas and
+    receiver and antenna above it); ``noise_out_of_range`` and
+    ``ri_out_of_range`` per point why that level lies outside its formula's
+    valid range ("gradient", "distance", "negative"; "" within it), such a
+    level is no result and never lets a limit hold; ``corona`` names the formulas and
     conditions and gives the interference at the reporting point, 20 m
     outside the positive pole. ``check`` holds the peaks and verdicts against
     the limits given, ``accuracy`` the accuracy control's outcome (with
@@ -65,6 +68,8 @@ class Profile:
         self.bundle_max_gradient = np.array(data["bundle_max_gradient"], dtype=np.float32)
         for name in ("noise_l50", "noise_l5", "ri"):
             setattr(self, name, np.array(data[name], dtype=np.float32))
+        for name in ("noise_out_of_range", "ri_out_of_range"):
+            setattr(self, name, np.array(data[name], dtype=object))
         self.corona = dict(data["corona"])
         self.error_pct = np.array(data["error_pct"], dtype=np.float64) if data["error_pct"] else None
         self.onset_positive = data["onset_positive"]
@@ -112,6 +117,8 @@ class Profile:
         columns["RI [dB]"] = self.ri
         if self.error_pct is not None:
             columns["error estimate [%]"] = self.error_pct
+        columns["AN out of range"] = self.noise_out_of_range
+        columns["RI out of range"] = self.ri_out_of_range
         return pd.DataFrame(columns)
 
     def plot(self, ax=None, limits: Optional[dict] = None):

@@ -79,6 +79,8 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "RI [dB]": check["ri"],
             "noise verdict": check["noise_verdict"],
             "RI verdict": check["ri_verdict"],
+            "AN out of range": check["noise_out_of_range"] or "",
+            "RI out of range": check["ri_out_of_range"] or "",
         })
     return pd.DataFrame(table)
 

@@ -127,6 +127,25 @@ def test_compute_options_as_in_the_companion():
         case.compute(bogus=1)
 
 
+def test_levels_outside_their_formulas_range_are_marked_as_the_companion_marks_them():
+    # A row out to 5 km: the interference beyond 100 m from the positive pole,
+    # the noise below 0 dB(A) there; such levels never let a limit hold.
+    case = ionbelt.read_case(EXAMPLES[0])
+    profile = case.compute(ground=(-5000, 5000, 2500), max_noise=200, max_ri=200, row_edge=3000)
+    rows = list(csv.DictReader(io.StringIO(companion(
+        "--csv", "-", "--ground=-5000:5000:2500", "--max-noise", "200", "--max-ri", "200",
+        "--row-edge", "3000", case.path))))
+    assert list(profile.noise_out_of_range) == [r["AN out of range"] for r in rows] == [
+        "negative", "negative", "", "negative", "negative"]
+    assert list(profile.ri_out_of_range) == [r["RI out of range"] for r in rows] == [
+        "distance", "distance", "", "distance", "distance"]
+    assert profile.check["noise_verdict"] == "UNKNOWN"
+    assert profile.check["noise_out_of_range_points"] == 4
+    assert profile.row_edge_check["ri_out_of_range"] == "distance"
+    assert profile.row_edge_check["ri_verdict"] == "UNKNOWN"
+    assert list(profile.to_frame()["RI out of range"]) == list(profile.ri_out_of_range)
+
+
 def test_an_increment_too_coarse_is_judged_as_the_companion_judges_it(tmp_path):
     case = ionbelt.read_case(EXAMPLES[0])
     case.increment = 3.0

@@ -197,9 +197,9 @@ def test_whole_numbers_are_checked_before_they_are_narrowed(bipole):
         assert str(caught.value) == f"max_steps{rule}, not {text}"
 
 
-def companion_refusal(path):
+def companion_refusal(path, *args):
     """The messages ionbelt-profile prints for a refused case file (status 1)."""
-    done = subprocess.run([PROFILE, str(path)], capture_output=True, text=True)
+    done = subprocess.run([PROFILE, *args, str(path)], capture_output=True, text=True)
     assert done.returncode == 1, done.stderr
     prefix = f"{path}: "
     return [line[len(prefix):] for line in done.stderr.splitlines() if line.startswith(prefix)]
@@ -212,7 +212,11 @@ def companion_refusal(path):
     lambda c: (setattr(c.bundles[0], "height", 0.1), setattr(c, "mobility_negative", -1)),
     lambda c: setattr(c, "mobility_positive", -1.5),        # ions against the field
     lambda c: setattr(c, "mobility_negative", 0.0),
-], ids=["overlap", "ground", "two faults", "negative mobility", "zero mobility"])
+    lambda c: setattr(c.bundles[0], "spacing", 3.0),        # subconductors overlap
+    lambda c: setattr(c.bundles[0], "x", 5.573),            # 1 mm of air for 1000 kV
+    lambda c: setattr(c.bundles[0], "x", -1e30),            # beyond the extent
+], ids=["overlap", "ground", "two faults", "negative mobility", "zero mobility",
+        "subconductors overlap", "breakdown", "extent"])
 def test_a_case_the_companion_refuses_raises_its_messages(bipole, tmp_path, edit):
     case = copy.deepcopy(bipole)
     edit(case)
@@ -223,6 +227,13 @@ def test_a_case_the_companion_refuses_raises_its_messages(bipole, tmp_path, edit
         case.compute()
     assert caught.value.messages == companion_refusal(path)
     assert caught.value.path == str(path)
+
+
+def test_a_row_edge_beyond_the_extent_raises_the_companions_message(bipole):
+    with pytest.raises(ionbelt.CaseError) as caught:
+        bipole.compute(row_edge=1e30)
+    assert caught.value.messages == companion_refusal(EXAMPLES[0], "--row-edge", "1e30")
+    assert "row edge is too far out" in caught.value.messages[0]
 
 
 # Values the reader refuses: the reader's messages, byte for byte, as for the

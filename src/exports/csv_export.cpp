@@ -26,7 +26,8 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
     csv << c.name << (*c.unit != '\0' ? std::string(" [") + c.unit + "]" : "") << ',';
   }
   csv << "status,onset+ [kV/cm],onset- [kV/cm],AN L50 [dB(A)],AN L5 [dB(A)],RI [dB]"
-      << (run.error_pct.empty() ? "" : ",error estimate [%]") << '\n';
+      << (run.error_pct.empty() ? "" : ",error estimate [%]") << ",AN out of range,RI out of range"
+      << '\n';
   // The onset gradients the run used (the case's, or a study's), as read.
   const std::string onsets = g9(store(D(run.result.area.EONP) / 1000.0)) + ',' +
                              g9(store(D(run.result.area.EONN) / 1000.0));
@@ -51,6 +52,10 @@ void write_csv(const CaseRun& run, std::ostream& csv) {
     }
     if (!run.error_pct.empty()) {
       csv << ',' << (run.error_pct[i] >= 0.0 ? g9(store(run.error_pct[i])) : std::string());
+    }
+    // Why a level lies outside its formula's valid range: empty within it.
+    for (const std::vector<corona::OutOfRange>* ranges : {&e.noise_range, &e.interference_range}) {
+      csv << ',' << (i < ranges->size() ? corona::out_of_range_name(ranges->at(i)) : "");
     }
     csv << '\n';
   }

@@ -37,6 +37,13 @@ Json level_at(const std::vector<real>& values, std::size_t i) {
   return i < values.size() ? num(values[i]) : Json(nullptr);
 }
 
+// Why the level at i lies outside its formula's valid range; null within it.
+Json range_at(const std::vector<corona::OutOfRange>& ranges, std::size_t i) {
+  return i < ranges.size() && ranges[i] != corona::OutOfRange::None
+             ? Json(corona::out_of_range_name(ranges[i]))
+             : Json(nullptr);
+}
+
 // Onset gradient and mobility back in the units of the case file, by the
 // inverse of the reader's scaling: the values as the case file gives them
 // (15 and 1.8, where the report's scaling gives 15.000001 and 1.7999998).
@@ -138,11 +145,23 @@ Json point_results(const CaseRun& run) {
     points.back()["AN_L50_dba"] = level_at(e.noise_l50, i);
     points.back()["AN_L5_dba"] = level_at(e.noise_l5, i);
     points.back()["RI_db"] = level_at(e.interference, i);
+    points.back()["AN_out_of_range"] = range_at(e.noise_range, i);
+    points.back()["RI_out_of_range"] = range_at(e.interference_range, i);
     if (i < run.error_pct.size()) {
       points.back()["error_pct"] = run.error_pct[i] >= 0.0 ? Json(run.error_pct[i]) : Json(nullptr);
     }
   }
   return points;
+}
+
+// The levels outside their formulas' valid range behind a check: null when
+// none is; else how many, why the first is, and whether the level given as
+// the largest (or at the reporting point) is one of them.
+Json out_of_range(int count, corona::OutOfRange range, bool within) {
+  if (count == 0) {
+    return nullptr;
+  }
+  return {{"points", count}, {"why", corona::out_of_range_name(range)}, {"shown_level", !within}};
 }
 
 Json check(const Extremes& e, const Limits& limits) {
@@ -168,6 +187,8 @@ Json check(const Extremes& e, const Limits& limits) {
            std::isfinite(e.ri) ? Json{{"value", num(store(e.ri))}, {"x", e.ri_x}} : Json(nullptr)},
           {"noise_verdict", verdict_name(e.noise_verdict)},
           {"ri_verdict", verdict_name(e.ri_verdict)},
+          {"noise_out_of_range", out_of_range(e.noise_out_of_range, e.noise_range, e.noise_within)},
+          {"ri_out_of_range", out_of_range(e.ri_out_of_range, e.ri_range, e.ri_within)},
           {"points_without_result",
            {{"step_limit", e.step_limited},
             {"unconverged", e.unconverged},
@@ -189,6 +210,8 @@ Json row_edge(const CaseRun& run, const Limits& limits) {
     points.push_back(point_json(run.edge[i], states[i]));
     points.back()["AN_L50_dba"] = level_at(run.effects.edge_noise_l50, i);
     points.back()["RI_db"] = level_at(run.effects.edge_interference, i);
+    points.back()["AN_out_of_range"] = range_at(run.effects.edge_noise_range, i);
+    points.back()["RI_out_of_range"] = range_at(run.effects.edge_interference_range, i);
   }
   return {{"points", points}, {"check", check(check_edge(run, limits), limits)}};
 }
@@ -203,7 +226,10 @@ Json corona_json(const CaseRun& run) {
   if (std::isfinite(e.reporting.level)) {
     reporting = {{"x", metres_in_case_unit(run.read, D(e.reporting.x))},
                  {"x_m", num(e.reporting.x)},
-                 {"level_db", num(e.reporting.level)}};
+                 {"level_db", num(e.reporting.level)},
+                 {"out_of_range", e.reporting_range != corona::OutOfRange::None
+                                      ? Json(corona::out_of_range_name(e.reporting_range))
+                                      : Json(nullptr)}};
   }
   return {{"audible_noise",
            {{"unit", "dB(A) above 20 uPa"},
@@ -216,7 +242,10 @@ Json corona_json(const CaseRun& run) {
             {"negative_pole_db", corona::kNegativePoleNoise},
             {"l5_above_l50_db", c.noise.l5_above_l50},
             {"gradient", "max_surface_gradient_kv_per_cm of each bundle"},
-            {"distance", "from each bundle centre to the receiver above the ground point"}}},
+            {"distance", "from each bundle centre to the receiver above the ground point"},
+            {"valid_range",
+             "gradient: each energised bundle's maximum gradient finite, above 0, and from the "
+             "bundle rule with spacing / radius at least 10; a level of 0 dB(A) or more"}}},
           {"radio_interference",
            {{"unit", "dB above 1 uV/m"},
             {"formula", interference_formula_name(c.interference.formula)},
@@ -225,6 +254,9 @@ Json corona_json(const CaseRun& run) {
             {"antenna_height_m", c.interference.antenna_height},
             {"altitude_m", altitude},
             {"bundles", "positive bundles only, the loudest at each point"},
+            {"valid_range",
+             "gradient as for noise (positive bundles); the antenna at most 100 m from a "
+             "positive bundle centre; a level of 0 dB or more"},
             {"reporting_point", reporting}}},
           {"unavailable", e.unavailable.empty() ? Json(nullptr) : text(e.unavailable)},
           {"corona_loss_w_per_m", nullptr},

@@ -8,6 +8,29 @@
 
 namespace ionbelt {
 
+namespace {
+
+// Takes the levels out of range out of `levels` (NaN: not drawn) and notes
+// how many, and why the first is, in `label`.
+void out_of_range(std::vector<double>& levels, const std::vector<corona::OutOfRange>& ranges,
+                  std::string& label) {
+  int count = 0;
+  corona::OutOfRange first = corona::OutOfRange::None;
+  for (std::size_t i = 0; i < levels.size() && i < ranges.size(); ++i) {
+    if (ranges[i] != corona::OutOfRange::None) {
+      first = count == 0 ? ranges[i] : first;
+      ++count;
+      levels[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  if (count > 0) {
+    label += ", out of range (" + std::string(corona::out_of_range_name(first)) + ") at " +
+             std::to_string(count) + (count == 1 ? " point" : " points") + ": not drawn";
+  }
+}
+
+}  // namespace
+
 ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
   const AREA& a = run.result.area;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -43,6 +66,10 @@ ProfilePlot profile_plot(const CaseRun& run, const Limits& limits) {
     plot.ri_label = std::string("Radio interference (") +
                     interference_formula_name(c.interference.formula) + ", " +
                     fmt_decimals(c.interference.frequency, 2) + " MHz)";
+    // A level outside its formula's valid range is no result: not drawn, and
+    // the legend says where and why.
+    out_of_range(plot.noise, e.noise_range, plot.noise_label);
+    out_of_range(plot.ri, e.interference_range, plot.ri_label);
   }
   plot.max_noise = limits.max_noise;
   plot.max_ri = limits.max_ri;

@@ -86,6 +86,32 @@ std::string level_text(double level) {
   return std::isfinite(level) ? fmt_decimals(level, 1) : std::string("-");
 }
 
+// " (OUT OF RANGE: gradient)" after a level outside its formula's valid
+// range, "" after one within.
+std::string range_mark(bool within, corona::OutOfRange range) {
+  return within ? std::string()
+                : std::string(" (OUT OF RANGE: ") + corona::out_of_range_name(range) + ")";
+}
+
+// What levels outside their formulas' valid range leave unjudged: the noise
+// over the points (`where` "" for the ground row), the interference at the
+// reporting point (the ground row) or over the row edge's points.
+void range_notes(const CaseRun& run, const Extremes& e, const std::string& where,
+                 std::ostream& out) {
+  const auto points = [](int n) { return std::to_string(n) + (n == 1 ? " point" : " points"); };
+  if (e.noise_out_of_range > 0) {
+    out << run.path << ": audible noise" << where << " outside its formula's valid range at "
+        << points(e.noise_out_of_range) << " (" << corona::out_of_range_name(e.noise_range)
+        << "): no result there\n";
+  }
+  if (e.ri_out_of_range > 0) {
+    out << run.path << ": radio interference"
+        << (where.empty() ? " at the reporting point" : where + " at " + points(e.ri_out_of_range))
+        << " outside its formula's valid range (" << corona::out_of_range_name(e.ri_range)
+        << "): no result there\n";
+  }
+}
+
 // The corona effects of a case: each bundle's surface gradients, the largest
 // noise and the interference at the reporting point, with the conventions.
 void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
@@ -107,14 +133,15 @@ void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
   const std::string unit = case_unit(a);
   const std::optional<double>& at = run.settings.weather.altitude;
   const std::string altitude = at ? ", altitude " + fmt_decimals(*at, 0) + " m" : "";
-  out << run.path << ": audible noise L50 at most " << level_text(e.noise) << " dB(A)";
+  out << run.path << ": audible noise L50 at most " << level_text(e.noise) << " dB(A)"
+      << range_mark(e.noise_within, e.noise_range);
   if (std::isfinite(e.noise)) {
     out << " at " << fmt_decimals(e.noise_x, 2) << ' ' << unit;
   }
   out << " (" << noise_formula_name(c.noise.formula) << ", " << season_name(c.noise.season) << ", "
       << weather_name(c.noise.weather) << " weather, receiver "
       << fmt_decimals(c.noise.receiver_height, 1) << " m" << altitude << "); radio interference "
-      << level_text(e.ri) << " dB";
+      << level_text(e.ri) << " dB" << range_mark(e.ri_within, e.ri_range);
   if (std::isfinite(e.ri)) {
     out << " at " << fmt_decimals(e.ri_x, 2) << ' ' << unit << ", 20 m outside the positive pole";
   }
@@ -122,6 +149,7 @@ void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
       << fmt_decimals(c.interference.frequency, 2) << " MHz, "
       << weather_name(c.interference.weather) << " weather, antenna "
       << fmt_decimals(c.interference.antenna_height, 1) << " m" << altitude << ")\n";
+  range_notes(run, e, "", out);
 }
 
 }  // namespace
@@ -193,14 +221,17 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
         out << (i == 0 ? "" : "; ") << "EENH " << fmt_decimals(p.EENH, 2) << " kV/m, CURG "
             << fmt_decimals(p.CURG, 2) << " nA/m2";
       }
-      out << "; noise L50 up to " << level_text(c.edge.noise) << " dB(A), interference up to "
-          << level_text(c.edge.ri) << " dB; field " << verdict_name(c.edge.field_verdict)
+      out << "; noise L50 up to " << level_text(c.edge.noise) << " dB(A)"
+          << range_mark(c.edge.noise_within, c.edge.noise_range) << ", interference up to "
+          << level_text(c.edge.ri) << " dB" << range_mark(c.edge.ri_within, c.edge.ri_range)
+          << "; field " << verdict_name(c.edge.field_verdict)
           << ", current " << verdict_name(c.edge.current_verdict);
       if (levels) {
         out << ", noise " << verdict_name(c.edge.noise_verdict) << ", interference "
             << verdict_name(c.edge.ri_verdict);
       }
       out << '\n';
+      range_notes(run, c.edge, " at the row edge", out);
     }
     if (c.accuracy != nullptr) {
       const Accuracy& a = *c.accuracy;

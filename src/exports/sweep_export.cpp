@@ -28,6 +28,7 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
     out << "  max AN dB(A)   RI dB";
   }
   out << "  field     current   " << (levels ? "noise     RI        " : "") << "no result\n";
+  bool out_of_range = false;  // some level shown is outside its formula's valid range
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
     out << fmt_real(r.value, 10, 3);
@@ -46,7 +47,12 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
       out << value(r.edge.field) << value(r.edge.current);
     }
     if (levels) {
-      out << fmt_real(e.noise, 14, 1) << fmt_real(e.ri, 8, 1);
+      // "!" after a level outside its formula's valid range (the note below).
+      const auto level = [](double v, int width, bool within) {
+        return within ? fmt_real(v, width, 1) : fmt_real(v, width - 1, 1) + "!";
+      };
+      out << level(e.noise, 14, e.noise_within) << level(e.ri, 8, e.ri_within);
+      out_of_range = out_of_range || !e.noise_within || !e.ri_within;
     }
     const auto verdict = [&](Verdict v) {
       const std::string name = verdict_name(v);
@@ -58,6 +64,9 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
     }
     out << e.without_result() << '\n';
   }
+  if (out_of_range) {
+    out << base.path << ": ! a level outside its formula's valid range: no result, not judged\n";
+  }
 }
 
 void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vector<SweepRow>& rows,
@@ -67,7 +76,8 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
       << "],max |CURG| [nA/m2],at x [" << x_unit << "],edge |EENH| [kV/m],"
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
       << "edge current verdict,step limit,unconverged,not finite,too coarse,"
-      << "max AN L50 [dB(A)],noise at x [" << x_unit << "],RI [dB],noise verdict,RI verdict\n";
+      << "max AN L50 [dB(A)],noise at x [" << x_unit << "],RI [dB],noise verdict,RI verdict,"
+      << "AN out of range,RI out of range\n";
   const auto opt = [](bool has, double v) { return has ? fmt_g(v, 9) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
@@ -79,7 +89,9 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
         << verdict_name(r.edge.current_verdict) << ',' << e.step_limited << ',' << e.unconverged
         << ',' << e.not_finite << ',' << e.too_coarse << ',' << opt(std::isfinite(e.noise), e.noise)
         << ',' << opt(std::isfinite(e.noise), e.noise_x) << ',' << opt(std::isfinite(e.ri), e.ri)
-        << ',' << verdict_name(e.noise_verdict) << ',' << verdict_name(e.ri_verdict) << '\n';
+        << ',' << verdict_name(e.noise_verdict) << ',' << verdict_name(e.ri_verdict) << ','
+        << (e.noise_within ? "" : corona::out_of_range_name(e.noise_range)) << ','
+        << (e.ri_within ? "" : corona::out_of_range_name(e.ri_range)) << '\n';
   }
 }
 
@@ -111,8 +123,9 @@ ProfilePlot sweep_plot(const CaseRun& base, const SweepSpec& spec,
     plot.noise_label = "Largest noise L50";
     plot.ri_label = "Interference at the reporting point";
     for (const SweepRow& r : rows) {
-      plot.noise.push_back(r.extremes.noise);
-      plot.ri.push_back(r.extremes.ri);
+      // A level outside its formula's valid range is not drawn.
+      plot.noise.push_back(r.extremes.noise_within ? r.extremes.noise : kNaN);
+      plot.ri.push_back(r.extremes.ri_within ? r.extremes.ri : kNaN);
     }
     plot.max_noise = limits.max_noise;
     plot.max_ri = limits.max_ri;

@@ -117,6 +117,25 @@ CaseRun prepare_case_reading(const CaseReading& reading, const std::string& name
   for (std::string& problem : mobility_problems(reading.mobility_pos, reading.mobility_neg)) {
     problems.push_back(std::move(problem));
   }
+  // Bundles, ground points or a row edge beyond the extent the 2-D solver
+  // meshes: the same bound on every surface.
+  std::vector<double> ground_m;  // the ends of the ground row computed [m]
+  if (settings.ground) {
+    ground_m = {read_metres(reading.area, D(settings.ground->from)),
+                read_metres(reading.area, D(settings.ground->to))};
+  } else {
+    const AREA& metric = case_electrostatics(reading.area).metric;
+    for (int k = 1; k <= metric.NX; ++k) {
+      ground_m.push_back(D(metric.XG(k)));
+    }
+  }
+  std::optional<double> edge_m;
+  if (settings.row_edge) {
+    edge_m = read_metres(reading.area, *settings.row_edge);
+  }
+  for (std::string& problem : extent_problems(reading.area, ground_m, kMaxExtent, edge_m)) {
+    problems.push_back(std::move(problem));
+  }
   if (!problems.empty()) {
     run.messages.insert(run.messages.end(), problems.begin(), problems.end());
     run.outcome = CaseOutcome::Refused;

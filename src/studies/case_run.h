@@ -66,8 +66,10 @@ struct CaseRun {
 };
 
 // Reads, checks and computes the case in `path`. A case whose bundles'
-// equivalent cylinders overlap or reach the ground, or whose ion mobilities
-// are not above 0, is refused, with one message per fault after the reader's.
+// equivalent cylinders or subconductors overlap, that reach the ground, with
+// a gap air cannot hold (geometry_problems), whose bundles, ground row or row
+// edge lie beyond kMaxExtent, or whose ion mobilities are not above 0, is
+// refused, with one message per fault after the reader's.
 CaseRun run_case_file(const std::string& path, const RunSettings& settings = {});
 
 // The same for a case read from `in`; `name` stands for the file in messages.

@@ -30,6 +30,7 @@ CoronaEffects corona_effects(const CaseRun& run) {
   const Computation& c = run.result;
   const AREA& m = c.metric;  // metres, DIAM in mm, SPAC in cm
   std::vector<corona::CoronaBundle> bundles;
+  std::vector<bool> gradient_ok;  // per bundle: its g_max within the formulas' range
   for (int i = 1; i <= m.NB; ++i) {
     const double n = D(m.NCOND(i));
     const double r = D(m.DIAM(i)) / 2000.0;  // [m]
@@ -42,6 +43,7 @@ CoronaEffects corona_effects(const CaseRun& run) {
       g.max = store(std::fabs(corona::max_gradient(D(g.mean), count, r, R)));
       bundles.push_back({D(m.XB(i)), D(m.YB(i)), count, D(m.DIAM(i)) / 10.0, D(g.max),
                          m.KV(i) > 0.0f ? 1 : (m.KV(i) < 0.0f ? -1 : 0)});
+      gradient_ok.push_back(corona::gradient_in_range(D(g.max), count, D(m.SPAC(i)) / 100.0, r));
     } else {
       g.max = store(kNaN);
       e.unavailable = "bundle " + std::to_string(i) + " has " + std::to_string(n) +
@@ -59,27 +61,44 @@ CoronaEffects corona_effects(const CaseRun& run) {
     e.edge_noise_l50.assign(edge.size(), nan);
     e.edge_interference.assign(edge.size(), nan);
     e.reporting = {nan, nan};
+    e.noise_range.assign(x.size(), corona::OutOfRange::None);
+    e.interference_range.assign(x.size(), corona::OutOfRange::None);
+    e.edge_noise_range.assign(edge.size(), corona::OutOfRange::None);
+    e.edge_interference_range.assign(edge.size(), corona::OutOfRange::None);
     return e;
   }
   corona::NoiseOptions noise = run.settings.corona.noise;
   corona::InterferenceOptions interference = run.settings.corona.interference;
   noise.altitude = run.settings.weather.altitude.value_or(0.0);
   interference.altitude = noise.altitude;
-  for (const corona::NoiseLevel& level : corona::noise_profile(bundles, x, noise)) {
-    e.noise_l50.push_back(store(level.l50));
-    e.noise_l5.push_back(store(level.l5));
-  }
-  for (const double level : corona::interference_profile(bundles, x, interference)) {
-    e.interference.push_back(store(level));
-  }
+  // Each level stored, and judged against its formula's range as stored.
+  const auto noise_at = [&](const std::vector<double>& at, std::vector<real>& l50,
+                            std::vector<real>* l5, std::vector<corona::OutOfRange>& range) {
+    for (const corona::NoiseLevel& level : corona::noise_profile(bundles, at, noise)) {
+      l50.push_back(store(level.l50));
+      if (l5 != nullptr) {
+        l5->push_back(store(level.l5));
+      }
+      range.push_back(corona::noise_range(bundles, gradient_ok, D(l50.back())));
+    }
+  };
+  const auto interference_at = [&](const std::vector<double>& at, std::vector<real>& levels,
+                                   std::vector<corona::OutOfRange>& range) {
+    const std::vector<double> profile = corona::interference_profile(bundles, at, interference);
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+      levels.push_back(store(profile[k]));
+      range.push_back(corona::interference_range(bundles, gradient_ok, at[k], D(levels.back()),
+                                                 interference));
+    }
+  };
+  noise_at(x, e.noise_l50, &e.noise_l5, e.noise_range);
+  interference_at(x, e.interference, e.interference_range);
   const corona::ReportingPoint at = corona::interference_at_reporting_point(bundles, interference);
   e.reporting = {store(at.x), store(at.level)};
-  for (const corona::NoiseLevel& level : corona::noise_profile(bundles, edge, noise)) {
-    e.edge_noise_l50.push_back(store(level.l50));
-  }
-  for (const double level : corona::interference_profile(bundles, edge, interference)) {
-    e.edge_interference.push_back(store(level));
-  }
+  e.reporting_range = corona::interference_range(bundles, gradient_ok, at.x, D(e.reporting.level),
+                                                 interference);
+  noise_at(edge, e.edge_noise_l50, nullptr, e.edge_noise_range);
+  interference_at(edge, e.edge_interference, e.edge_interference_range);
   return e;
 }
 

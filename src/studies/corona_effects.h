@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corona/audible_noise.h"
+#include "corona/formula_range.h"
 #include "corona/radio_interference.h"
 #include "model/real.h"
 
@@ -42,6 +43,11 @@ struct CoronaEffects {
   std::vector<real> interference;          // per ground point [dB above 1 uV/m]
   ReportingLevel reporting;                // interference 20 m outside the positive pole
   std::vector<real> edge_noise_l50, edge_interference;  // at -X and +X, when asked
+  // Per level, whether it lies outside its formula's valid range and why
+  // (formula_range.h): such a level is no result. The L5 shares its L50's.
+  std::vector<corona::OutOfRange> noise_range, interference_range;
+  std::vector<corona::OutOfRange> edge_noise_range, edge_interference_range;
+  corona::OutOfRange reporting_range = corona::OutOfRange::None;
   // Why there are no noise or interference values (empty when there are):
   // a bundle with a fractional number of subconductors, for one.
   std::string unavailable;

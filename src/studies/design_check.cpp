@@ -166,32 +166,62 @@ Extremes check_points(const CaseRun& run, const std::vector<PointResult>& points
 }
 
 // The verdict on a noise or interference level: Unknown when the case gives
-// no level (NaN).
-Verdict level_verdict(const std::optional<double>& limit, double level) {
+// no level (NaN), or when no level within range exceeds the limit and some
+// level is out of range; `within`: `level` itself is within range.
+Verdict level_verdict(const std::optional<double>& limit, double level, bool within,
+                      int out_of_range) {
   if (!limit) {
     return Verdict::NoLimit;
   }
   if (std::isnan(level)) {
     return Verdict::Unknown;
   }
-  return level > *limit ? Verdict::Exceeded : Verdict::Holds;
+  if (within && level > *limit) {
+    return Verdict::Exceeded;
+  }
+  return out_of_range > 0 ? Verdict::Unknown : Verdict::Holds;
 }
 
-// The largest of levels at the positions x (case units); NaN if any is NaN.
-void largest_level(const std::vector<real>& levels, const std::vector<PointResult>& points,
-                   double& level, double& x) {
+// The largest of levels at the positions x (case units), over the levels
+// within their formulas' range (over all when none is); NaN if any is NaN.
+// `range` is set to why the first level out of range is, `count` to how many are.
+// Returns false when no level is within range.
+bool largest_level(const std::vector<real>& levels, const std::vector<corona::OutOfRange>& ranges,
+                   const std::vector<PointResult>& points, double& level, double& x,
+                   corona::OutOfRange& range, int& count) {
   level = -std::numeric_limits<double>::infinity();
   x = 0.0;
+  range = corona::OutOfRange::None;
+  count = 0;
+  double any_level = level, any_x = 0.0;
+  bool any_within = false;
   for (std::size_t i = 0; i < levels.size() && i < points.size(); ++i) {
     if (std::isnan(levels[i])) {
       level = D(levels[i]);
-      return;
+      return true;
     }
-    if (D(levels[i]) > level) {
-      level = D(levels[i]);
-      x = D(points[i].x);
+    const corona::OutOfRange r = i < ranges.size() ? ranges[i] : corona::OutOfRange::None;
+    if (r != corona::OutOfRange::None) {
+      range = count == 0 ? r : range;
+      ++count;
+    } else {
+      any_within = true;
+      if (D(levels[i]) > level) {
+        level = D(levels[i]);
+        x = D(points[i].x);
+      }
+    }
+    if (D(levels[i]) > any_level) {
+      any_level = D(levels[i]);
+      any_x = D(points[i].x);
     }
   }
+  if (!any_within && count > 0) {
+    level = any_level;
+    x = any_x;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -199,12 +229,16 @@ void largest_level(const std::vector<real>& levels, const std::vector<PointResul
 Extremes check_limits(const CaseRun& run, const Limits& limits) {
   Extremes e = check_points(run, run.result.points, limits);
   const CoronaEffects& c = run.effects;
-  largest_level(c.noise_l50, run.result.points, e.noise, e.noise_x);
+  e.noise_within = largest_level(c.noise_l50, c.noise_range, run.result.points, e.noise,
+                                 e.noise_x, e.noise_range, e.noise_out_of_range);
   e.ri = D(c.reporting.level);
   e.ri_x = std::isnan(c.reporting.x) ? D(c.reporting.x)
                                      : metres_in_case_unit(run.read, D(c.reporting.x));
-  e.noise_verdict = level_verdict(limits.max_noise, e.noise);
-  e.ri_verdict = level_verdict(limits.max_ri, e.ri);
+  e.ri_range = c.reporting_range;
+  e.ri_within = c.reporting_range == corona::OutOfRange::None;
+  e.ri_out_of_range = e.ri_within ? 0 : 1;
+  e.noise_verdict = level_verdict(limits.max_noise, e.noise, e.noise_within, e.noise_out_of_range);
+  e.ri_verdict = level_verdict(limits.max_ri, e.ri, e.ri_within, e.ri_out_of_range);
   return e;
 }
 
@@ -214,10 +248,12 @@ Extremes check_edge(const CaseRun& run, const Limits& limits) {
   }
   Extremes e = check_points(run, run.edge, limits);
   const CoronaEffects& c = run.effects;
-  largest_level(c.edge_noise_l50, run.edge, e.noise, e.noise_x);
-  largest_level(c.edge_interference, run.edge, e.ri, e.ri_x);
-  e.noise_verdict = level_verdict(limits.max_noise, e.noise);
-  e.ri_verdict = level_verdict(limits.max_ri, e.ri);
+  e.noise_within = largest_level(c.edge_noise_l50, c.edge_noise_range, run.edge, e.noise,
+                                 e.noise_x, e.noise_range, e.noise_out_of_range);
+  e.ri_within = largest_level(c.edge_interference, c.edge_interference_range, run.edge, e.ri,
+                              e.ri_x, e.ri_range, e.ri_out_of_range);
+  e.noise_verdict = level_verdict(limits.max_noise, e.noise, e.noise_within, e.noise_out_of_range);
+  e.ri_verdict = level_verdict(limits.max_ri, e.ri, e.ri_within, e.ri_out_of_range);
   return e;
 }
 

@@ -84,6 +84,17 @@ struct Extremes {
   double ri_x = 0.0;     // [case units]
   Verdict noise_verdict = Verdict::NoLimit;
   Verdict ri_verdict = Verdict::NoLimit;
+  // A level outside its formula's valid range (formula_range.h) is no
+  // result: noise and ri are the largest levels within it (the largest of
+  // all, and *_within false, when none is), and a level out of range leaves a
+  // limit UNKNOWN unless one within it exceeds the limit. Why the first level
+  // out of range is, and how many are; None and 0 when every level is within.
+  corona::OutOfRange noise_range = corona::OutOfRange::None;
+  corona::OutOfRange ri_range = corona::OutOfRange::None;
+  int noise_out_of_range = 0;
+  int ri_out_of_range = 0;
+  bool noise_within = true;
+  bool ri_within = true;
 
   int without_result() const { return step_limited + unconverged + not_finite + too_coarse; }
   // True when no given limit is exceeded or left unconfirmed.

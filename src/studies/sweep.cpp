@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "checks/case_geometry.h"
 #include "checks/option_checks.h"
@@ -145,8 +146,14 @@ std::string check_sweep(const CaseRun& base, const std::string& name,
     }
     const AREA edited = apply_edit(base.read, edit_for(base, name, value));
     const std::vector<CaseMessage> refused = check_bundles(edited);
-    const std::vector<std::string> geometry =
-        refused.empty() ? geometry_problems(edited) : std::vector<std::string>{};
+    std::vector<std::string> geometry;
+    if (refused.empty()) {
+      geometry = geometry_problems(edited);
+      // The bundles only: a sweep moves no ground point.
+      for (std::string& problem : extent_problems(edited, {}, kMaxExtent)) {
+        geometry.push_back(std::move(problem));
+      }
+    }
     const std::string first = !refused.empty()    ? refused.front().text
                               : !geometry.empty() ? geometry.front()
                                                   : std::string();

@@ -65,8 +65,9 @@ CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
 // when none: each value checked like the option it stands for (onset: an
 // onset gradient; mobility: a positive factor; kv, raise, spread: finite
 // numbers), and each edited case like a read case (the reader's bundle
-// checks, then the geometry). Messages name the sweep as `surface` does
-// ("--sweep onset", "sweep onset"); first, at most kMaxSweepValues values.
+// checks, then the geometry: overlaps, gaps air cannot hold, the extent).
+// Messages name the sweep as `surface` does ("--sweep onset", "sweep onset");
+// first, at most kMaxSweepValues values.
 std::string check_sweep(const CaseRun& base, const std::string& name,
                         const std::vector<double>& values, Surface surface);
 

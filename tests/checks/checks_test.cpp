@@ -4,9 +4,11 @@
 // the sign opposite to its voltage is not a fault by itself).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/case_geometry.h"
@@ -171,6 +173,84 @@ TEST(CaseGeometry, OverlappingOrGroundedCylindersAreFaultsOnePerFault) {
   }
 }
 
+TEST(CaseGeometry, SubconductorsThatOverlapAreAFault) {
+  struct Case {
+    const char* what;
+    std::string bundles;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"spacing just above the diameter", "POS 0 15 4 30.5 3.06 500\n", {}},
+      {"spacing equal to the diameter",
+       "POS 0 15 4 30.5 3.05 500\n",
+       {"bundle 1 (POS): its subconductors overlap: their spacing is 0.0305 m, their diameter "
+        "0.0305 m"}},
+      {"spacing below the diameter, a twin bundle",
+       "A -6 15 2 30.5 1 500\nB 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (A): its subconductors overlap: their spacing is 0.01 m, their diameter "
+        "0.0305 m"}},
+      {"one conductor has no spacing to overlap", "POS 0 15 1 30.5 0 500\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(geometry_problems(read(c.bundles)), c.problems);
+  }
+}
+
+// A gap air cannot hold is refused, naming it; the example cases and real
+// lines, compact and UHV ones among them, pass with a wide margin.
+TEST(CaseGeometry, AGapAirCannotHoldIsAFaultAndNoRealLineHasOne) {
+  const std::vector<std::string> examples = {"examples/bipole.dat", "examples/monopole.dat"};
+  for (const std::string& name : examples) {
+    std::ifstream in(std::string(IONBELT_SOURCE_DIR) + "/" + name);
+    const CaseReading r = read_case(in);
+    ASSERT_EQ(r.IERR, 0) << name;
+    EXPECT_EQ(geometry_problems(r.area), std::vector<std::string>{}) << name;
+  }
+  const std::pair<const char*, std::string> real_lines[] = {
+      // A compact +-500 kV bipole: poles 7 m apart, 10 m high, earth wires
+      // 6 m above them.
+      {"compact +-500 kV",
+       "POS -3.5 10 4 30.5 45 500\nNEG 3.5 10 4 30.5 45 -500\n"
+       "G1 -3.5 16 1 12 0 0\nG2 3.5 16 1 12 0 0\n"},
+      // +-800 kV: 6 x 33.6 mm at 45 cm, 20 m high, 22 m apart.
+      {"UHV +-800 kV", "POS -11 20 6 33.6 45 800\nNEG 11 20 6 33.6 45 -800\n"},
+      // +-1100 kV: 8 x 47.9 mm at 55 cm, 21 m high at mid span, 24 m apart,
+      // earth wires 10 m above, a metallic return 8 m below a pole.
+      {"UHV +-1100 kV",
+       "POS -12 21 8 47.9 55 1100\nNEG 12 21 8 47.9 55 -1100\n"
+       "G1 -12 31 1 17.5 0 0\nG2 12 31 1 17.5 0 0\nMR -12 13 1 30 0 -20\n"},
+  };
+  for (const auto& [what, bundles] : real_lines) {
+    EXPECT_EQ(geometry_problems(read(bundles)), std::vector<std::string>{}) << what;
+  }
+  struct Case {
+    const char* what;
+    std::string bundles;
+    std::vector<std::string> problems;
+  };
+  // 4 x 30.5 mm at 45.7 cm: equivalent radius 0.2130 m.
+  const Case cases[] = {
+      {"+-500 kV bundles 1 mm apart",
+       "POS -0.2135 15 4 30.5 45.7 500\nNEG 0.2135 15 4 30.5 45.7 -500\n",
+       {"bundles 1 (POS) and 2 (NEG) are too close for their voltages: a clear gap of 0.000996 m "
+        "with 1000 kV across it, a mean field of 1e+04 kV/cm: air breaks down above 45.7 "
+        "kV/cm across such a gap even in a uniform field, so no such line exists"}},
+      {"a +500 kV bundle 7 mm above the ground",
+       "POS -6 0.22 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) is too close to the ground for its voltage: a clear gap of 0.007 m with "
+        "500 kV across it, a mean field of 714 kV/cm: air breaks down above 32.4 kV/cm across "
+        "such a gap even in a uniform field, so no such line exists"}},
+      {"the same gaps at 0 kV hold",
+       "A -0.2135 15 4 30.5 45.7 0\nB 0.2135 15 4 30.5 45.7 0\nC 6 0.22 4 30.5 45.7 0\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(geometry_problems(read(c.bundles)), c.problems);
+  }
+}
+
 TEST(CaseGeometry, BundlesAndGroundPointsBeyondTheExtentAreFaults) {
   struct Case {
     const char* what;
@@ -194,6 +274,11 @@ TEST(CaseGeometry, BundlesAndGroundPointsBeyondTheExtentAreFaults) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(extent_problems(read(c.bundles), c.ground_x, 20000.0), c.problems);
   }
+  const AREA bipole = read("POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  EXPECT_EQ(extent_problems(bipole, {0}, kMaxExtent, -20000.0), std::vector<std::string>{});
+  EXPECT_EQ(extent_problems(bipole, {0}, kMaxExtent, 1e30),
+            std::vector<std::string>{"the row edge is too far out: it is at x -1e+30 m and +1e+30 "
+                                     "m; at most 2e+04 m either way"});
 }
 
 TEST(CaseGeometry, AMobilityNotAbove0IsAFaultPerPolarity) {

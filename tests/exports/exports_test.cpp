@@ -67,12 +67,12 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
     EXPECT_EQ(rows[0], std::string(english ? "x [ft],x [m]," : "x [m],") +
                            "ENOM [kV/m],EENH [kV/m],CURG [nA/m2],IONG [ions/cm3],TTR [s],IBND,"
                            "CURB [A/m2],RHOB [C/m3],status,onset+ [kV/cm],onset- [kV/cm],"
-                           "AN L50 [dB(A)],AN L5 [dB(A)],RI [dB]");
+                           "AN L50 [dB(A)],AN L5 [dB(A)],RI [dB],AN out of range,RI out of range");
     const std::vector<std::string> report = report_rows(source(ex.report), nx);
     const int o = english ? 1 : 0;  // columns after the position(s) start here + 1
     for (int k = 1; k <= nx; ++k) {
       const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k)], ",");
-      ASSERT_EQ(f.size(), static_cast<std::size_t>(15 + o));
+      ASSERT_EQ(f.size(), static_cast<std::size_t>(17 + o));
       const std::string& row = report[static_cast<std::size_t>(k - 1)];
       const auto value = [&](int i) { return std::stod(f[static_cast<std::size_t>(i + o)]); };
       EXPECT_EQ(fmt_real(std::stod(f[0]), 8, 2), row.substr(1, 8));  // in the case's unit

@@ -53,6 +53,16 @@ TEST(DesignCheck, ExtremesAndVerdicts) {
   }
 }
 
+// The run computed again with its voltages scaled to 3e38 kV (a case that
+// gives them is refused: air cannot hold them), whose line charges times CK
+// are beyond single precision.
+CaseRun at_3e38_kv(CaseRun run) {
+  CaseEdit edit = run.base;
+  edit.kv_factor = 6e35;
+  compute_edited(run, edit);
+  return run;
+}
+
 TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
   // Limits far above anything computed: only points without a result can
   // keep a case from holding.
@@ -76,8 +86,7 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
       // An increment of 100 m on poles 15 m up: the nominal field of every
       // point but the midpoint (a vanishing field, a result) is off.
       {"too coarse", bipole_with("15 1.5 15 1.8", "-30 30 1", "100"), 0, 0, 0, 60},
-      {"3e38 kV", bipole_with("15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"), 0,
-       0, 5, 0},
+      {"3e38 kV", at_3e38_kv(bipole_with("15 1.5 15 1.8", "-10 10 5", "0.1")), 0, 0, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

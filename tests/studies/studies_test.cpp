@@ -148,6 +148,13 @@ TEST(Sweep, EachValueIsCheckedLikeItsOptionAndEachCaseLikeARead) {
       {"onset+", {NAN}, Surface::Python, "sweep onset+ must be above 0 and at most 1000 [kV/cm], not nan"},
       {"mobility", {-1}, Surface::CommandLine, "--sweep mobility must be a positive factor, not -1"},
       {"kv", {INFINITY}, Surface::Python, "sweep kv must be a finite number, not inf"},
+      {"raise", {-14.78}, Surface::Python,
+       "sweep raise=-14.78: bundle 1 (POS) is too close to the ground for its voltage: a clear "
+       "gap of 0.007 m with 500 kV across it, a mean field of 714 kV/cm: air breaks down above "
+       "32.4 kV/cm across such a gap even in a uniform field, so no such line exists"},
+      {"spread", {1e30}, Surface::CommandLine,
+       "--sweep spread=1e+30: bundle 1 (POS) is too far out: its centre is at x -6e+30 m, 15 m "
+       "high; at most 2e+04 m either way"},
       {"kv", {0.0, -1.0, 2.0}, Surface::Python, ""},
       {"spread", {0.5, 2.0}, Surface::Python, ""},
   };

@@ -20,6 +20,7 @@
 
 #include "apps/profile/profile_run.h"
 #include "checks/case_geometry.h"
+#include "driver/compute.h"
 #include "input/case_reader.h"
 #include "input/free_form.h"
 #include "model/case_text.h"
@@ -125,8 +126,8 @@ int refused_bundle(const AREA& area) {
 // The reader's verdict on a case text (Uint8Array), for the page's editor:
 // {text, refused, messages: [{text, report}], refusedBundle, problems: [...],
 //  values}. `text` is the whole case text; `problems` are the companion's
-// geometry and mobility checks of a case the reader accepts; `values` the
-// case as read (numbers as the shortest decimal that reads back to the
+// geometry, mobility and extent checks of a case the reader accepts; `values`
+// the case as read (numbers as the shortest decimal that reads back to the
 // stored value), only when the reader accepts it. Text is UTF-8 bytes.
 val read_case_text(const val& text) {
   const std::string bytes = bytes_of(text);
@@ -148,6 +149,14 @@ val read_case_text(const val& text) {
   if (reading.IERR == 0) {
     std::vector<std::string> found = geometry_problems(reading.area);
     for (std::string& p : mobility_problems(reading.mobility_pos, reading.mobility_neg)) {
+      found.push_back(std::move(p));
+    }
+    const AREA& metric = case_electrostatics(reading.area).metric;  // metres
+    std::vector<double> ground;
+    for (int k = 1; k <= metric.NX; ++k) {
+      ground.push_back(D(metric.XG(k)));
+    }
+    for (std::string& p : extent_problems(reading.area, ground, kMaxExtent)) {
       found.push_back(std::move(p));
     }
     for (const std::string& p : found) {

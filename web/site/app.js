@@ -729,7 +729,9 @@ function fmt(v, digits = 2) {
   return typeof v === "number" && isFinite(v) ? v.toFixed(digits) : "–";
 }
 
-function verdictCell(label, verdict, value, unit, at) {
+// `range`: the check's levels outside their formula's valid range
+// ({points, why, shown_level}), null when none is.
+function verdictCell(label, verdict, value, unit, at, range) {
   const div = document.createElement("div");
   const state = verdict === "holds" ? "holds" : verdict === "EXCEEDED" ? "exceeded" : verdict ? "unknown" : "none";
   div.className = `verdict ${state}`;
@@ -738,10 +740,11 @@ function verdictCell(label, verdict, value, unit, at) {
   h.textContent = label;
   const v = document.createElement("div");
   v.className = "value";
-  v.textContent = `${fmt(value)} ${unit}`;
+  v.textContent = `${fmt(value)} ${unit}` + (range && range.shown_level ? " (out of range)" : "");
   const w = document.createElement("div");
   w.className = "word";
-  w.textContent = (verdict || "no limit") + (at !== undefined && at !== null ? ` · at x = ${fmt(at)}` : "");
+  w.textContent = (verdict || "no limit") + (at !== undefined && at !== null ? ` · at x = ${fmt(at)}` : "") +
+    (range ? ` · outside its formula's valid range (${range.why}) at ${range.points} point${range.points === 1 ? "" : "s"}` : "");
   div.append(h, v, w);
   return div;
 }
@@ -765,8 +768,10 @@ function showVerdicts(json, status) {
     verdictCell("max |E| enhanced", c.field_verdict, val(c.largest_field), "kV/m", at(c.largest_field)),
     verdictCell("max |J| ground", c.corona ? c.current_verdict : "no corona", val(c.largest_current), "nA/m²",
       at(c.largest_current)),
-    verdictCell("audible noise L50", c.noise_verdict, val(c.largest_noise), "dB(A)", at(c.largest_noise)),
-    verdictCell("radio interference", c.ri_verdict, val(c.interference), "dB µV/m", at(c.interference)));
+    verdictCell("audible noise L50", c.noise_verdict, val(c.largest_noise), "dB(A)", at(c.largest_noise),
+      c.noise_out_of_range),
+    verdictCell("radio interference", c.ri_verdict, val(c.interference), "dB µV/m", at(c.interference),
+      c.ri_out_of_range));
   if (json.row_edge && json.row_edge.check) {
     const e = json.row_edge.check;
     const p = document.createElement("p");

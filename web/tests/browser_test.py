@@ -5,15 +5,17 @@ shows and downloads equals what the native ionbelt-profile writes for the
 page's own case file and command line (its summary, its CSV); editing a
 bundle's height, dragging a bundle and moving it with the keyboard recompute
 the profile (the bundle keeps the focus); a refused case shows the reader's
-message next to the bundle, a refused option the shared checks' words next to
-its field; a link reproduces the case, also pasted into the open page, one
-whose option is not text keeps the example, and a damaged one keeps its
-address and a warning; a changed input marks the results stale at once, a
-long run shows its running time and Cancel stops it, as does a changed input
-after 3 s; downloads before the first result say why; a unit switch converts
-the lengths; a lone negative onset or Peek factor leaves the positive one to
-the case; Add bundle stops at 24 and the sketch's labels do not overlap; the
-browser logs no error. A screenshot is kept.
+message next to the bundle, overlapping subconductors the shared geometry
+check's words, a noise level outside its formula's range is marked and not
+held, a refused option the shared checks' words next to its field; a link
+reproduces the case, also pasted into the open page, one whose option is not
+text keeps the example, and a damaged one keeps its address and a warning; a
+changed input marks the results stale at once, a long run shows its running
+time and Cancel stops it, as does a changed input after 3 s; downloads before
+the first result say why; a unit switch converts the lengths; a lone negative
+onset or Peek factor leaves the positive one to the case; Add bundle stops at
+24 and the sketch's labels do not overlap; the browser logs no error. A
+screenshot is kept.
 
     browser_test.py --site build-web/site --native build/ionbelt-profile --artifacts DIR
 
@@ -187,6 +189,44 @@ def test_refused_case_shows_the_readers_message(page, url):
     refused = page.text("summary")
     page.set_field("bundle-2-height", "15")
     page.recomputed_after(refused)
+
+
+def test_geometry_no_line_has_shows_the_shared_checks_words(page, url):
+    # Subconductors 3 cm apart, 30.5 mm thick: they overlap. The shared
+    # geometry check refuses the case, next to the bundle, as natively.
+    before = page.text("summary")
+    page.set_field("bundle-1-spacing", "3")
+    page.recomputed_after(before)
+    _, err, status, _ = page.native_run()
+    assert status == 1, "the native program refuses the case"
+    message = err.decode("latin-1").splitlines()[0].split(": ", 1)[1]
+    assert "its subconductors overlap" in message, message
+    cell = page.driver.find_element(By.CSS_SELECTOR, '.messages[data-for="bundle:1"]')
+    assert message in cell.get_attribute("textContent"), "the shared words next to bundle 1"
+    assert "holds" not in page.text("summary"), "no verdict for a refused case"
+    page.assert_summary_native()
+    refused = page.text("summary")
+    page.set_field("bundle-1-spacing", "45.7")
+    page.recomputed_after(refused)
+
+
+def test_a_level_outside_its_formulas_range_is_marked_not_held(page, url):
+    # Subconductors 10 cm apart at 1.525 cm radius: the bundle rule's gradient
+    # is out of its range, so are the noise and interference from it.
+    before = page.text("summary")
+    page.set_field("bundle-1-spacing", "10")
+    page.recomputed_after(before)
+    page.assert_summary_native()
+    cells = page.driver.find_elements(By.CSS_SELECTOR, "#verdicts .verdict")
+    noise = [c for c in cells if "audible noise" in c.get_attribute("textContent")]
+    assert noise, "a noise cell"
+    text = noise[0].get_attribute("textContent")
+    assert "outside its formula's valid range (gradient)" in text, text
+    # the page's default limit of 45 dB(A) is not confirmed
+    assert "unknown" in noise[0].get_attribute("class"), noise[0].get_attribute("class")
+    changed = page.text("summary")
+    page.set_field("bundle-1-spacing", "45.7")
+    page.recomputed_after(changed)
 
 
 def test_refused_option_shows_the_shared_checks_words(page, url):
@@ -511,6 +551,10 @@ def main():
         ("module loads and computes the example", lambda: test_module_loads_and_computes_the_example(page, url)),
         ("editing a height recomputes as native", lambda: test_editing_a_height_recomputes_as_native(page, url)),
         ("a refused case shows the reader's message", lambda: test_refused_case_shows_the_readers_message(page, url)),
+        ("geometry no line has shows the shared checks' words",
+         lambda: test_geometry_no_line_has_shows_the_shared_checks_words(page, url)),
+        ("a level outside its formula's range is marked, not held",
+         lambda: test_a_level_outside_its_formulas_range_is_marked_not_held(page, url)),
         ("a refused option shows the shared checks' words",
          lambda: test_refused_option_shows_the_shared_checks_words(page, url)),
         ("the downloaded CSV equals the native one", lambda: test_downloaded_csv_equals_native(page, url, downloads)),

@@ -420,7 +420,7 @@ int run_field(const FieldOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
   if (faults.empty()) {
-    faults = extent_problems(area, x_m, kMaxFieldExtent);
+    faults = extent_problems(area, x_m, kMaxExtent);
   }
   if (faults.empty() && o.subconductors) {
     faults = subconductor_problems(area);

@@ -43,8 +43,6 @@ struct FieldOptions {
 // The most ground points of a --ground row: every one is a node of the mesh,
 // with fine elements around it.
 constexpr double kMaxFieldGroundRow = 1000;
-// How far from x = 0 and the ground a bundle or a ground point may lie [m].
-constexpr double kMaxFieldExtent = 20000.0;
 
 // The problems of the options, one message per fault, each with the words of
 // the shared checks (src/checks) that ionbelt-profile uses for the same value.

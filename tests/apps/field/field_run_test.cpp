@@ -325,6 +325,15 @@ TEST_F(FieldRun, RefusesImpossibleGeometryBeforeMeshing) {
         "either way",
         "bundle 2 (NEG) is too far out: its centre is at x 1e+06 m, 15 m high; at most 2e+04 m "
         "either way"}},
+      // No surface field means anything there, with or without --subconductors.
+      {"subconductors closer than their diameter, as equivalent cylinders",
+       "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 2 -500\n",
+       {"bundle 2 (NEG): its subconductors overlap: their spacing is 0.02 m, their diameter "
+        "0.0305 m"}},
+      {"7 mm above the ground", "POS -6 0.22 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
+       {"bundle 1 (POS) is too close to the ground for its voltage: a clear gap of 0.007 m with "
+        "500 kV across it, a mean field of 714 kV/cm: air breaks down above 32.4 kV/cm across "
+        "such a gap even in a uniform field, so no such line exists"}},
       // Refused for --subconductors only (the line charges take them).
       {"2.5 subconductors", "POS -6 15 2.5 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n",
        {"bundle 1 (POS) has 2.5 subconductors: --subconductors meshes each one and needs a whole "
@@ -469,8 +478,9 @@ TEST_F(FieldRun, TheGroundOptionReplacesTheRowAndACutRowIsTold) {
 // A value too wide for its column fills it with asterisks, after a blank:
 // no two values ever run together.
 TEST_F(FieldRun, AValueTooWideForItsColumnIsAsterisks) {
+  // 1e6 kV, 500 m up: 20 kV/cm across the air below, which holds it.
   FieldOptions o = coarse(write(
-      "huge.dat", "H\nT2\nM\n15 1.5 15 1.8\n-20 20 20\n0.1\nPOS 0 10 1 30 0 1e6\n"));
+      "huge.dat", "H\nT2\nM\n15 1.5 15 1.8\n-20 20 20\n0.1\nPOS 0 500 1 30 0 1e6\n"));
   o.max_iterations = 1;
   const RunResult r = run(o);
   EXPECT_NE(r.out.find("\nPOS    ********     yes"), std::string::npos) << r.out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -97,9 +98,6 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
     const char* note;
   };
   const Case cases[] = {
-      {"3e38 kV",
-       bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38"),
-       "5 of 5 ground points without a result (5 not finite"},
       {"just above onset", bipole("near.dat", "20.6 1.5 20.6 1.8"),
        "60 of 61 ground points without a result (60 unconverged"},
   };
@@ -234,6 +232,183 @@ TEST_F(ProfileRun, BundlesThatOverlapOrReachTheGroundAreRefused) {
                        low +
                        ": bundle 1 (POS) reaches the ground: its centre is 0.1 m high, its "
                        "equivalent radius 0.213 m\n");
+}
+
+// The shared geometry checks as the companion meets them: subconductors
+// that overlap, a gap air cannot hold, a bundle or a row edge beyond the
+// extent. Refused, with no verdict.
+TEST_F(ProfileRun, GeometryNoLineHasIsRefusedWithItsGap) {
+  const std::string overlap =
+      bipole("overlap.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS -6 15 4 30.5 3 500");
+  const std::string gap =
+      bipole("gap.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS 5.573 15 4 30.5 45.7 500");
+  const std::string far =
+      bipole("far.dat", "15 1.5 15 1.8", "-30 30 1", "0.1", "POS -1e30 15 4 30.5 45.7 500");
+  // Voltages whose line charges are beyond single precision: no air holds them.
+  const std::string huge =
+      bipole("huge.dat", "15 1.5 15 1.8", "-10 10 5", "0.1", "POS -6 15 4 30.5 45.7 3e38");
+  Limits limits;
+  limits.max_noise = 200.0;
+  limits.max_ri = 200.0;
+  const RunResult r = run(with({overlap, gap, far, huge}, limits));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            overlap +
+                ": bundle 1 (POS): its subconductors overlap: their spacing is 0.03 m, their "
+                "diameter 0.0305 m\n" +
+                gap +
+                ": bundles 1 (POS) and 2 (NEG) are too close for their voltages: a clear gap of "
+                "0.000996 m with 1000 kV across it, a mean field of 1e+04 kV/cm: air breaks "
+                "down above 45.6 kV/cm across such a gap even in a uniform field, so no such "
+                "line exists\n" +
+                far +
+                ": bundle 1 (POS) is too far out: its centre is at x -1e+30 m, 15 m high; at "
+                "most 2e+04 m either way\n" +
+                huge +
+                ": bundle 1 (POS) is too close to the ground for its voltage: a clear gap of "
+                "14.8 m with 3e+38 kV across it, a mean field of 2.03e+35 kV/cm: air breaks down "
+                "above 24.5 kV/cm across such a gap even in a uniform field, so no such line "
+                "exists\n" +
+                huge +
+                ": bundles 1 (POS) and 2 (NEG) are too close for their voltages: a clear gap of "
+                "11.6 m with 3e+38 kV across it, a mean field of 2.59e+35 kV/cm: air breaks down "
+                "above 24.6 kV/cm across such a gap even in a uniform field, so no such line "
+                "exists\n");
+  EXPECT_EQ(r.out.find("holds"), std::string::npos);
+
+  ProfileOptions edge = with({example("bipole.dat")}, limits);
+  edge.settings.row_edge = 1e30;
+  const RunResult e = run(edge);
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.err, example("bipole.dat") +
+                       ": the row edge is too far out: it is at x -1e+30 m and +1e+30 m; at most "
+                       "2e+04 m either way\n");
+  EXPECT_EQ(e.out.find("holds"), std::string::npos);
+}
+
+// The values of one CSV column, found by its header.
+std::vector<std::string> csv_column(const std::string& csv, const std::string& header) {
+  std::istringstream in(csv);
+  std::string line;
+  std::vector<std::string> titles, values;
+  const auto fields = [](const std::string& text) {
+    std::vector<std::string> f;
+    std::istringstream row(text);
+    for (std::string cell; std::getline(row, cell, ',');) {
+      f.push_back(cell);
+    }
+    if (!text.empty() && text.back() == ',') {
+      f.emplace_back();
+    }
+    return f;
+  };
+  std::getline(in, line);
+  titles = fields(line);
+  const auto at = std::find(titles.begin(), titles.end(), header);
+  EXPECT_NE(at, titles.end()) << header;
+  if (at == titles.end()) {
+    return values;
+  }
+  while (std::getline(in, line)) {
+    values.push_back(fields(line).at(static_cast<std::size_t>(at - titles.begin())));
+  }
+  return values;
+}
+
+// Noise and interference outside their formulas' valid range are marked as
+// such in every output, and never let a limit hold: subconductors 10 cm
+// apart at 1.525 cm radius (s/r 6.6, where the bundle rule's gradient is not
+// accurate), and the example over a row out to 5 km (interference more than
+// 100 m from the positive pole, noise below 0 dB(A)) and a row edge at 3 km.
+TEST_F(ProfileRun, LevelsOutsideTheirFormulasRangeAreMarkedInEveryOutput) {
+  Limits limits{1000.0, 1000.0};
+  limits.max_noise = 200.0;
+  limits.max_ri = 200.0;
+  struct Case {
+    const char* what;
+    ProfileOptions options;
+    const char* noise_mark;  // on every point, "" when none
+    const char* ri_mark;
+    std::vector<std::string> in_summary;
+  };
+  ProfileOptions tight = with(
+      {bipole("tight.dat", "15 1.5 15 1.8", "-30 30 5", "0.1", "POS -6 15 4 30.5 10 500")}, limits);
+  ProfileOptions wide = with({example("bipole.dat")}, limits);
+  wide.settings.ground = GroundSpec{-5000.0f, 5000.0f, 2500.0f};
+  wide.settings.row_edge = 3000.0;
+  const Case cases[] = {
+      {"gradient", tight, "gradient", "gradient",
+       {"dB(A) (OUT OF RANGE: gradient)", "dB (OUT OF RANGE: gradient)",
+        "audible noise outside its formula's valid range at 13 points (gradient)",
+        "radio interference at the reporting point outside its formula's valid range (gradient)"}},
+      {"distance and negative", wide, "", "",
+       {"audible noise outside its formula's valid range at 4 points (negative)",
+        "noise L50 up to -38.9 dB(A) (OUT OF RANGE: negative), interference up to -22.8 dB (OUT OF "
+        "RANGE: distance)",
+        "radio interference at the row edge at 2 points outside its formula's valid range "
+        "(distance)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfileOptions o = c.options;
+    o.csv = path("o.csv");
+    o.json = path("o.json");
+    o.svg = path("o.svg");
+    const RunResult r = run(o);
+    EXPECT_EQ(r.status, 3);  // a limit not confirmed
+    EXPECT_EQ(r.out.find("holds     holds     holds     holds"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("UNKNOWN"), std::string::npos) << r.out;
+    for (const std::string& text : c.in_summary) {
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << '\n' << r.out;
+    }
+    const std::string csv = read(path("o.csv"));
+    const std::vector<std::string> an = csv_column(csv, "AN out of range");
+    const std::vector<std::string> ri = csv_column(csv, "RI out of range");
+    const nlohmann::json doc = nlohmann::json::parse(read(path("o.json")));
+    ASSERT_EQ(an.size(), doc["points"].size());
+    for (std::size_t k = 0; k < an.size(); ++k) {
+      const nlohmann::json& p = doc["points"][k];
+      const std::string json_an = p["AN_out_of_range"].is_null() ? "" : p["AN_out_of_range"];
+      const std::string json_ri = p["RI_out_of_range"].is_null() ? "" : p["RI_out_of_range"];
+      EXPECT_EQ(an[k], json_an) << k;
+      EXPECT_EQ(ri[k], json_ri) << k;
+      if (*c.noise_mark != '\0') {
+        EXPECT_EQ(an[k], c.noise_mark) << k;
+        EXPECT_EQ(ri[k], c.ri_mark) << k;
+      }
+    }
+    EXPECT_EQ(doc["check"]["noise_verdict"], "UNKNOWN");
+    EXPECT_FALSE(doc["check"]["noise_out_of_range"].is_null());
+    const std::string svg = read(path("o.svg"));
+    EXPECT_NE(svg.find("out of range ("), std::string::npos);
+  }
+  // The far points of the wide row: the interference beyond 100 m, the noise
+  // below 0 dB(A); x = 0, between the poles, is within both.
+  ProfileOptions o = wide;
+  o.csv = path("w.csv");
+  run(o);
+  const std::string csv = read(path("w.csv"));
+  EXPECT_EQ(csv_column(csv, "RI out of range"),
+            (std::vector<std::string>{"distance", "distance", "", "distance", "distance"}));
+  EXPECT_EQ(csv_column(csv, "AN out of range"),
+            (std::vector<std::string>{"negative", "negative", "", "negative", "negative"}));
+  // A sweep row's levels: marked in its table and CSV, never holding.
+  ProfileOptions swept = tight;
+  swept.sweep = SweepSpec{"kv", 1.0, 1.1, 0.1};
+  swept.csv = path("s.csv");
+  const RunResult sr = run(swept);
+  EXPECT_EQ(sr.status, 3);
+  EXPECT_NE(sr.out.find("! a level outside its formula's valid range"), std::string::npos);
+  const std::string sweep_csv = read(path("s.csv"));
+  EXPECT_EQ(csv_column(sweep_csv, "AN out of range"),
+            (std::vector<std::string>{"gradient", "gradient"}));
+  EXPECT_EQ(csv_column(sweep_csv, "noise verdict"),
+            (std::vector<std::string>{"UNKNOWN", "UNKNOWN"}));
+  // A level within range above the limit is exceeded whatever the others are.
+  o.limits.max_noise = 40.0;
+  o.json = path("w.json");
+  run(o);
+  EXPECT_EQ(nlohmann::json::parse(read(path("w.json")))["check"]["noise_verdict"], "EXCEEDED");
 }
 
 TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
