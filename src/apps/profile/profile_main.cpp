@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/arguments.h"
 #include "apps/main_guard.h"
 #include "apps/profile/profile_run.h"
 #include "model/exit_status.h"
@@ -104,7 +105,7 @@ int run(int argc, char** argv) {
   app.footer(
       "Numbers are written as in a case file: 25, -1.5, 2.2e-12 (no hexadecimal, nan or inf).");
   try {
-    app.parse(argc, argv);
+    app.parse(ionbelt::parser_arguments(argc, argv));
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ionbelt::kExitRan : ionbelt::kExitFatal;

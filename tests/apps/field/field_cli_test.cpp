@@ -34,6 +34,7 @@ TEST_F(FieldCli, EveryValueIsReadWithTheSharedWords) {
       {"--ground ''", "--ground: needs FROM:TO:STEP, three numbers, not an empty value"});
   cases.push_back(
       {"--emission ''", "--emission must be one of local, mean, max, not an empty value"});
+  cases.push_back({"--wind=", std::string("--wind") + number + "an empty value"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const RunResult r = run(c.args + " " + example("bipole.dat"));

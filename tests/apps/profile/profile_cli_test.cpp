@@ -73,6 +73,7 @@ TEST_F(ProfileCli, EveryValueIsReadWithTheSharedWords) {
   }
   const std::vector<Case> more = {
       {"--max-steps 1e3 --max-field nan", "--max-field" + number + "nan"},
+      {"--max-field=", "--max-field" + number + "an empty value"},  // not the next argument
       {"--ground ''", "--ground: needs FROM:TO:STEP, three numbers, not an empty value"},
       {"--onset ''", "--onset: needs POS or POS,NEG in kV/cm, not an empty value"},
       {"--peek ''", "--peek: needs M or M,M_NEG, not an empty value"},
