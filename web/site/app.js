@@ -1070,18 +1070,20 @@ async function start() {
 }
 
 // A link whose option is not text (edited by hand): the warning gives the
-// command line's words on that value, as the option's field would.
+// command line's words on the first such value it refuses (else says the
+// value must be text), as the option's field would.
 function explainLinkOption(restored, kept) {
   const options = restored && typeof restored === "object" ? restored.options : null;
   if (!options || typeof options !== "object") return;
-  const bad = Object.entries(options).find(
-    ([key, v]) => key !== "--saturated" && typeof v !== "string");
-  if (!bad) return;
-  const [name, value] = bad;
-  const text = typeof value === "object" ? JSON.stringify(value) : String(value);
-  ask({ kind: "check", name, text }).then((answer) => {
-    if (answer.cancelled || $("link-warning").hidden) return;
-    const words = answer.problem || `${name} must be given as text in a link, not ${text}`;
+  const bad = Object.entries(options)
+    .filter(([key, v]) => key !== "--saturated" && typeof v !== "string")
+    .map(([name, v]) => [name, typeof v === "object" ? JSON.stringify(v) : String(v)]);
+  if (bad.length === 0) return;
+  Promise.all(bad.map(([name, text]) => ask({ kind: "check", name, text }))).then((answers) => {
+    if (answers.some((a) => a.cancelled) || $("link-warning").hidden) return;
+    const refused = answers.find((a) => a.problem);
+    const words = refused ? refused.problem
+      : `${bad[0][0]} must be given as text in a link, not ${bad[0][1]}`;
     $("link-warning-text").textContent = `The page's address holds no case this page can read: ${words}. ${kept}`;
   });
 }
