@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/float_text.h"
+#include "model/utf8.h"
 
 namespace ionbelt::svg {
 
@@ -20,31 +21,13 @@ std::string valid_text(std::string_view in) {
       ++i;
       continue;
     }
-    // Multi-byte sequence: the lead byte gives the length; overlong forms,
-    // surrogates and code points above U+10FFFF are rejected.
-    std::size_t length = 0;
-    unsigned int code = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      code = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      code = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      code = c & 0x07u;
-    }
-    bool valid = length > 0 && i + length <= n;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(in[i + k]);
-      valid = (next & 0xC0u) == 0x80u;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (valid) {
-      valid = !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000) &&
-              !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF && code != 0xFFFE &&
-              code != 0xFFFF;
-    }
+    // Multi-byte sequence: overlong forms, surrogates, code points above
+    // U+10FFFF and the non-characters U+FFFE and U+FFFF (not XML) are
+    // replaced.
+    const Utf8Letter letter = utf8_letter(in, i);
+    const std::size_t length = letter.length;
+    const bool valid = length != 0 && length != kUtf8Cut && letter.code != 0xFFFE &&
+                       letter.code != 0xFFFF;
     if (valid) {
       out.append(in.substr(i, length));
       i += length;
