@@ -12,6 +12,18 @@ namespace ionbelt {
 
 constexpr int kMaxSteps = 5000;  // the program's step limit of one trace
 
+// How the surface charge density of a flux line is found.
+enum class SpaceChargeSolve {
+  // The program's: RHO := RHO / RATIO^2 from 1e-8 C/m3. Each pass shrinks the
+  // ratio's distance from 1 by about 1 - 2 (1 - k), k the onset over the
+  // surface gradient: a few passes in heavy corona, hundreds near onset.
+  Iteration,
+  // A root of RATIO^2 - 1 kept between a density that falls short of the
+  // voltage and one that exceeds it (Illinois' false position): converges in
+  // a few passes at any k below 1.
+  Bracketed,
+};
+
 // The limits of the numerics: the program's values, which the companion tool
 // may change for its own runs (longer flux lines, a tighter iteration).
 struct Numerics {
@@ -19,6 +31,7 @@ struct Numerics {
   real ratio_low = 0.9995f;   // the space-charge iteration has converged when the
   real ratio_high = 1.0005f;  // voltage ratio lies in [ratio_low, ratio_high]
   int max_passes = 100;       // passes of the iteration at most
+  SpaceChargeSolve solve = SpaceChargeSolve::Iteration;
 };
 
 struct FluxLine {

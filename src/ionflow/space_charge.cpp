@@ -1,6 +1,7 @@
 // Space-charge solution and point results; see space_charge.h.
 #include "ionflow/space_charge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -109,6 +110,121 @@ real transit_time(const FluxLine& line, real STEP, const SpaceChargeWork& work) 
   return store(std::fabs(sum / D(work.AMOB)));
 }
 
+enum class Solved {
+  Converged,     // the ratio lies within the band (or as near as single precision allows)
+  NotConverged,  // the passes ran out
+  NoDensity,     // the ratio exceeds the band already without space charge
+};
+
+// The density found; work.ESPATH holds its field.
+struct Solution {
+  real RHO;
+  Solved outcome;
+};
+
+// The program's iteration RHO := RHO / RATIO^2 from kRhoStart.
+template <typename Pass>
+Solution solve_iterated(const Pass& pass, const Numerics& numerics) {
+  real RHO = kRhoStart;
+  for (int ITER = 1;; ++ITER) {
+    const real RATIO = pass(RHO);
+    if (numerics.ratio_low <= RATIO && RATIO <= numerics.ratio_high) {
+      return {RHO, Solved::Converged};
+    }
+    RHO = store(D(RHO) / (D(RATIO) * D(RATIO)));
+    if (ITER == numerics.max_passes) {
+      return {RHO, Solved::NotConverged};
+    }
+  }
+}
+
+// The root of F(RHO) = RATIO^2 - 1 by false position with Illinois' halving,
+// between a density with F < 0 and one with F > 0. The ratio rises with the
+// density from k (no space charge) without bound, and its square is nearly
+// linear in it (exactly so where the nominal field is uniform), so a secant
+// of F lands close to the root whether k is 0.3 or 0.999; the bracket keeps
+// every step safe. The search starts from 0, whose ratio also says whether
+// any density can meet the voltage, and kRhoStart; while both fall short, the
+// secant is extrapolated, at least doubling the density.
+template <typename Pass>
+Solution solve_bracketed(const Pass& pass, const Numerics& numerics) {
+  const auto within = [&](real R) { return numerics.ratio_low <= R && R <= numerics.ratio_high; };
+  const auto F = [](real R) { return D(R) * D(R) - 1.0; };
+  const real R0 = pass(0.0f);
+  if (within(R0)) {
+    return {0.0f, Solved::Converged};
+  }
+  if (!(R0 < numerics.ratio_low)) {
+    return {0.0f, Solved::NoDensity};
+  }
+  // The largest density known to fall short and the smallest known to exceed
+  // (once one does: bracketed), their F (halved by Illinois' rule) and their
+  // distance of the ratio from 1.
+  real lo = 0.0f;
+  double Flo = F(R0);
+  double miss_lo = 1.0 - D(R0);
+  real hi = 0.0f;
+  double Fhi = 0.0;
+  double miss_hi = 0.0;
+  bool bracketed = false;
+  int side = 0;  // the end the last pass replaced: -1 lo, +1 hi
+  real RHO = kRhoStart;
+  real last = 0.0f;  // the density of the last pass
+  for (int passes = 2;; ++passes) {
+    const real R = pass(RHO);
+    last = RHO;
+    if (within(R)) {
+      return {RHO, Solved::Converged};
+    }
+    const double f = F(R);
+    if (f < 0.0) {
+      if (side == -1 && bracketed) {
+        Fhi *= 0.5;
+      }
+      const real before = lo;
+      const double Fbefore = Flo;
+      lo = RHO;
+      Flo = f;
+      miss_lo = 1.0 - D(R);
+      side = -1;
+      if (!bracketed) {
+        // Extrapolate the secant through the two shortfalls; at least double.
+        const double slope = (Flo - Fbefore) / (D(lo) - D(before));
+        const double next = slope > 0.0 ? D(lo) - Flo / slope : 0.0;
+        RHO = store(std::max(next, 2.0 * D(lo)));
+        if (passes >= numerics.max_passes) {
+          return {last, Solved::NotConverged};
+        }
+        continue;
+      }
+    } else {
+      if (side == +1) {
+        Flo *= 0.5;
+      }
+      hi = RHO;
+      Fhi = f;
+      miss_hi = D(R) - 1.0;
+      bracketed = true;
+      side = +1;
+    }
+    if (passes >= numerics.max_passes) {
+      return {last, Solved::NotConverged};
+    }
+    RHO = store((D(lo) * Fhi - D(hi) * Flo) / (Fhi - Flo));
+    if (!(lo < RHO && RHO < hi)) {
+      RHO = store(0.5 * (D(lo) + D(hi)));
+    }
+    if (!(lo < RHO && RHO < hi)) {
+      // No single-precision density lies between the two: the nearer end.
+      const real best = miss_lo <= miss_hi ? lo : hi;
+      if (best != last) {
+        pass(best);
+      }
+      return {best, Solved::Converged};
+    }
+  }
+}
+
 }  // namespace
 
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
@@ -141,22 +257,25 @@ PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B&
   }
 
   const double scale = D(work.EON) / D(ESUB);  // field factor at the bundle surface
-  real RHO = kRhoStart;
-  PointStatus status = PointStatus::Ok;
-  for (int ITER = 1;; ++ITER) {
+  // One pass at density RHO: the field of every segment, and the voltage ratio.
+  const auto pass = [&](real RHO) {
     const double a = 2.0 * D(RHO) * D(ESUB);
     const double sum = field_pass(line, a, D(work.EON) * D(b.EPS0), scale, work);
-    const real RATIO = voltage_ratio(line, area.STEP, sum, work);
-    if (numerics.ratio_low <= RATIO && RATIO <= numerics.ratio_high) {
-      break;
-    }
-    RHO = store(D(RHO) / (D(RATIO) * D(RATIO)));
-    if (ITER == numerics.max_passes) {
-      report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " CONVERGENCE WAS GT .05 %"
-             << " AFTER " << numerics.max_passes << " INTEGRATIONS ***" << kFileEol;
-      status = PointStatus::NotConverged;
-      break;
-    }
+    return voltage_ratio(line, area.STEP, sum, work);
+  };
+  const Solution solution = numerics.solve == SpaceChargeSolve::Bracketed
+                                ? solve_bracketed(pass, numerics)
+                                : solve_iterated(pass, numerics);
+  const real RHO = solution.RHO;
+  PointStatus status = PointStatus::Ok;
+  if (solution.outcome == Solved::NotConverged) {
+    report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2) << " CONVERGENCE WAS GT .05 %"
+           << " AFTER " << numerics.max_passes << " INTEGRATIONS ***" << kFileEol;
+    status = PointStatus::NotConverged;
+  } else if (solution.outcome == Solved::NoDensity) {
+    report << " *** FOR X-GROUND=" << fmt_real(area.XG(k), 7, 2)
+           << " NO CHARGE DENSITY MEETS THE VOLTAGE ***" << kFileEol;
+    status = PointStatus::NotConverged;
   }
 
   out.TTR(k) = transit_time(line, area.STEP, work);

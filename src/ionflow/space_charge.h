@@ -23,7 +23,9 @@ struct SpaceChargeWork {
 };
 
 // Stores ENOM, EENH, CURG, IONG, IBND, CURB, RHOB and (with ion flow) TTR of
-// ground point k. A warning line goes to `report` when 100 passes do not converge.
+// ground point k, the density found by numerics.solve. A warning line goes to
+// `report` when the passes run out, or (bracketed) when the ratio exceeds the
+// band already without space charge, so that no density meets the voltage.
 // Returns Ok, NoCorona or NotConverged.
 PointStatus space_charge(int k, const FluxLine& line, const AREA& area, const B& b,
                          SpaceChargeWork& work, OUT& out, std::ostream& report,

@@ -35,6 +35,13 @@ int default_max_steps(const AREA& read) {
   return static_cast<int>(std::clamp(steps, D(kMaxSteps), D(kMaxStepsCeiling)));
 }
 
+void use_program_iteration(RunSettings& settings) {
+  const Numerics program;
+  settings.solve = program.solve;
+  settings.ratio_band = 0.0005f;  // the program's 0.9995 to 1.0005
+  settings.max_passes = program.max_passes;
+}
+
 const char* case_unit(const AREA& area) { return area.IUNIT == 2 ? "m" : "ft"; }
 
 double metres_in_case_unit(const AREA& read, double metres) {
@@ -53,6 +60,7 @@ void compute_edited(CaseRun& run, const CaseEdit& edit) {
   options.numerics.ratio_low = store(1.0 - D(run.settings.ratio_band));
   options.numerics.ratio_high = store(1.0 + D(run.settings.ratio_band));
   options.numerics.max_passes = run.settings.max_passes;
+  options.numerics.solve = run.settings.solve;
   if (run.settings.ground) {
     const GroundSpec& g = *run.settings.ground;
     ground_row(g.from, g.to, g.step, static_cast<std::size_t>(-1), options.ground);

@@ -36,10 +36,19 @@ struct RunSettings {
   Weather weather;                   // onset gradients for weather and altitude
   std::optional<double> row_edge;    // X: also compute the ground points -X and +X [case unit]
   CoronaSettings corona;             // formulas and conditions of noise and interference
-  real ratio_band = 0.0005f;         // the iteration converges within 1 +/- this
-  int max_passes = 100;              // passes of the iteration at most
+  // The space-charge solution of every flux line: by default a bracketed
+  // root of the voltage condition to 1e-6, which converges in a few passes
+  // from onset to saturation; use_program_iteration gives the program's
+  // iteration and band (0.05 %, 100 passes), which stops short or fails to
+  // converge near onset (k above about 0.98).
+  SpaceChargeSolve solve = SpaceChargeSolve::Bracketed;
+  real ratio_band = 1e-6f;           // the solution converges within 1 +/- this
+  int max_passes = 100;              // passes of the solution at most
   ProgressLine* progress = nullptr;  // when given, counts the ground points computed
 };
+
+// Sets the program's space-charge iteration, band and passes in `settings`.
+void use_program_iteration(RunSettings& settings);
 
 constexpr int kMaxStepsCeiling = 10000000;  // largest step limit the companion uses
 

@@ -54,7 +54,9 @@ TEST(Exports, CsvAgreesWithTheReportToThePrintedDigits) {
   };
   for (const Example& ex : examples) {
     SCOPED_TRACE(ex.case_file);
-    const CaseRun run = run_case_file(source(ex.case_file));
+    RunSettings program;  // the report's numbers: the program's iteration
+    use_program_iteration(program);
+    const CaseRun run = run_case_file(source(ex.case_file), program);
     ASSERT_EQ(run.outcome, CaseOutcome::Ran);
     const bool english = run.read.IUNIT != 2;
     std::ostringstream csv;

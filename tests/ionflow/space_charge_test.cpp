@@ -1,6 +1,7 @@
 // Space-charge solution on hand-built flux lines: the corona test, the
 // bundles outside the model (0 kV, charge against voltage), the closing
-// segment of zero length, the convergence band and the non-convergence line.
+// segment of zero length, the convergence band and the non-convergence line;
+// the bracketed solution near onset and where no density meets the voltage.
 // Bundle 2 has one 32 mm subconductor (DEQ 0.032 m) and Q = 5e-6 C/m, so its
 // surface gradient is 10 x 5e-6 / (pi x 8.854e-12 x 32) = 56173.4 V/cm; every
 // product in that formula is exact in double, so the test can form it too.
@@ -72,9 +73,9 @@ class SpaceCharge : public ::testing::Test {
     }
   }
 
-  std::string solve() {
+  std::string solve(const Numerics& numerics = {}) {
     std::ostringstream report;
-    space_charge(kPoint, *line, area, b, *work, out, report);
+    status = space_charge(kPoint, *line, area, b, *work, out, report, numerics);
     return report.str();
   }
 
@@ -96,6 +97,7 @@ class SpaceCharge : public ::testing::Test {
   OUT out;
   std::unique_ptr<FluxLine> line;
   std::unique_ptr<SpaceChargeWork> work;
+  PointStatus status = PointStatus::NotComputed;
 };
 
 TEST_F(SpaceCharge, UniformLineMatchesReference) {
@@ -248,6 +250,46 @@ TEST_F(SpaceCharge, RatioOnEitherBoundIsConvergedAndJustOutsideUsesAllPasses) {
     EXPECT_GT(out.CURG(kPoint), 0.0f);
     EXPECT_FLOAT_EQ(out.TTR(kPoint), static_cast<real>(1.0 / c.ratio / 1.5e-4f));
   }
+}
+
+TEST_F(SpaceCharge, BracketedSolutionMeetsTheVoltageUpToOnset) {
+  // The uniform line with EON = k ESUB: the bracketed solution's field
+  // integrates to the voltage within 1e-6 at every k, where the program's
+  // iteration runs out of passes from k = 0.99 on.
+  Numerics bracketed;
+  bracketed.solve = SpaceChargeSolve::Bracketed;
+  bracketed.ratio_low = 1.0f - 1e-6f;
+  bracketed.ratio_high = 1.0f + 1e-6f;
+  for (const double k : {0.1, 0.5, 0.99, 0.999, 0.99999}) {
+    SCOPED_TRACE(k);
+    area.EONP = static_cast<real>(k * surface_gradient());
+    uniform_line(4, 8000.0f, 0.5f);
+    EXPECT_EQ(solve(bracketed), "");
+    EXPECT_EQ(status, PointStatus::Ok);
+    double integral = 0.5 * work->ESPATH(5);
+    for (int j = 1; j <= 4; ++j) {
+      integral += work->ESPATH(j);
+    }
+    EXPECT_NEAR(integral / line->VBND, 1.0, 1.2e-6);
+    EXPECT_GT(out.RHOB(kPoint), 0.0f);
+    EXPECT_GT(out.CURG(kPoint), 0.0f);
+    if (k >= 0.99) {
+      EXPECT_NE(solve(), "");  // the program's iteration
+    }
+  }
+}
+
+TEST_F(SpaceCharge, BracketedSolutionSaysWhenNoDensityMeetsTheVoltage) {
+  // A line whose ratio without space charge already exceeds the band (its
+  // nominal integral above the voltage over k): no density solves it.
+  Numerics bracketed;
+  bracketed.solve = SpaceChargeSolve::Bracketed;
+  area.EONP = surface_gradient() * 0.5f;
+  uniform_line(4, 8000.0f, 0.5f);
+  line->VBND = 17000.0f;  // k x 36000 V of nominal integral = 1.0588 x VBND
+  EXPECT_EQ(solve(bracketed),
+            " *** FOR X-GROUND=  -7.50 NO CHARGE DENSITY MEETS THE VOLTAGE ***\r\n");
+  EXPECT_EQ(status, PointStatus::NotConverged);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Design check verdicts: the bipole example (largest enhanced ground field
-// 19.97 kV/m at -10 m and 10 m, largest current density 33.30 nA/m2 at 8 m,
-// see its report), and cases whose points have no result: flux lines at the
-// step limit, a case just above onset where no point converges, and bundle
-// data that give values that are not numbers. Such points are never a pass.
+// Design check verdicts: the bipole example with the program's iteration
+// (largest enhanced ground field 19.97 kV/m at -10 m and 10 m, largest
+// current density 33.30 nA/m2 at 8 m, see its report), and cases whose points
+// have no result: flux lines at the step limit, a case just above onset where
+// the program's iteration converges at no point, and bundle data that give
+// values that are not numbers. Such points are never a pass.
 #include "studies/design_check.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,17 @@
 namespace ionbelt {
 namespace {
 
-CaseRun bipole() { return run_case_file(std::string(IONBELT_SOURCE_DIR) + "/examples/bipole.dat"); }
+// The settings that give the program's numbers: its space-charge iteration.
+RunSettings program_iteration() {
+  RunSettings settings;
+  use_program_iteration(settings);
+  return settings;
+}
+
+CaseRun bipole() {
+  return run_case_file(std::string(IONBELT_SOURCE_DIR) + "/examples/bipole.dat",
+                       program_iteration());
+}
 
 // The bipole example with its first lines replaced.
 CaseRun bipole_with(const std::string& onset, const std::string& row, const std::string& step,
@@ -81,8 +92,12 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
        bipole_with("15 1.5 15 1.8", "-10 10 10", "0.001", "POS -6 15 4 30.5 45.7 500",
                    program_limit),
        2, 0, 0, 0},
-      // Just above onset (20.68 kV/cm at 500 kV): no point converges.
-      {"unconverged", bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1"), 0, 60, 0, 0},
+      // Just above onset (20.68 kV/cm at 500 kV): the program's iteration
+      // converges at no point.
+      {"unconverged",
+       bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1", "POS -6 15 4 30.5 45.7 500",
+                   program_iteration()),
+       0, 60, 0, 0},
       // An increment of 100 m on poles 15 m up: the nominal field of every
       // point but the midpoint (a vanishing field, a result) is off.
       {"too coarse", bipole_with("15 1.5 15 1.8", "-30 30 1", "100"), 0, 0, 0, 60},
@@ -105,7 +120,8 @@ TEST(DesignCheck, PointsWithoutResultAreNeverAPass) {
 
 TEST(DesignCheck, AnExceededLimitNeedsNoOtherPoint) {
   // One point with a result above the limit decides, whatever the others.
-  const CaseRun run = bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1");
+  const CaseRun run = bipole_with("20.6 1.5 20.6 1.8", "-30 30 1", "0.1",
+                                  "POS -6 15 4 30.5 45.7 500", program_iteration());
   const Extremes e = check_limits(run, Limits{0.001, std::nullopt});
   EXPECT_TRUE(e.any_result);  // the midpoint's vanishing field is a result: 0 kV/m
   EXPECT_EQ(e.field_verdict, Verdict::Unknown);

@@ -59,7 +59,9 @@ TEST_F(ProfileRun, LimitVerdictsSetTheExitStatus) {
       {{std::nullopt, 30.0}, 3, "-", "EXCEEDED"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(with({example("bipole.dat")}, c.limits));
+    ProfileOptions o = with({example("bipole.dat")}, c.limits);
+    use_program_iteration(o.settings);  // the report's 19.97 and 33.30
+    const RunResult r = run(o);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.out.find("         19.97   -10.00 m             33.30     8.00 m  "),
               std::string::npos)
@@ -98,12 +100,14 @@ TEST_F(ProfileRun, PointsWithoutAResultMakeTheVerdictUnknown) {
     const char* note;
   };
   const Case cases[] = {
-      {"just above onset", bipole("near.dat", "20.6 1.5 20.6 1.8"),
+      {"just above onset, the program's iteration", bipole("near.dat", "20.6 1.5 20.6 1.8"),
        "60 of 61 ground points without a result (60 unconverged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RunResult r = run(with({c.file}, {1000.0, 1000.0}));
+    ProfileOptions o = with({c.file}, {1000.0, 1000.0});
+    use_program_iteration(o.settings);
+    const RunResult r = run(o);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find("UNKNOWN   UNKNOWN"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("holds"), std::string::npos) << r.out;
