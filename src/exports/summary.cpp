@@ -20,8 +20,10 @@ std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-// "N step limit, M unconverged, K not finite", the causes that occur.
-std::string causes(const Extremes& e) {
+// "N step limit, M unconverged, K not finite", the causes that occur. With
+// the bracketed space-charge solution a point is unconverged only where no
+// density meets the voltage, and the text says so.
+std::string causes(const Extremes& e, SpaceChargeSolve solve) {
   std::string text;
   const auto add = [&](int count, const char* what) {
     if (count > 0) {
@@ -29,7 +31,9 @@ std::string causes(const Extremes& e) {
     }
   };
   add(e.step_limited, "at the step limit");
-  add(e.unconverged, "unconverged");
+  add(e.unconverged, solve == SpaceChargeSolve::Bracketed
+                         ? "unconverged: no space-charge density meets the voltage on their lines"
+                         : "unconverged");
   add(e.not_finite, "not finite");
   add(e.too_coarse, "at an increment too coarse for the geometry");
   return text;
@@ -248,8 +252,8 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
     }
     if (c.extremes.without_result() > 0) {
       out << run.path << ": " << c.extremes.without_result() << " of " << run.result.points.size()
-          << " ground points without a result (" << causes(c.extremes) << "; step limit "
-          << run.max_steps << "): the maxima leave them out\n";
+          << " ground points without a result (" << causes(c.extremes, run.settings.solve)
+          << "; step limit " << run.max_steps << "): the maxima leave them out\n";
     }
   }
   for (const CaseSummary& c : cases) {
@@ -273,7 +277,8 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       case Clearance::Outcome::Unconfirmed:
         out << "no clearance: at a raise of " << fmt_decimals(cl.raise_m, 2) << " m "
             << unconfirmed_limits(cl.trial) << " cannot be confirmed, " << cl.trial.without_result()
-            << " ground points without a result (" << causes(cl.trial) << ")\n";
+            << " ground points without a result (" << causes(cl.trial, c.run->settings.solve)
+            << ")\n";
         break;
     }
   }
