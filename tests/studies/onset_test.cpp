@@ -5,7 +5,8 @@
 // nominal field's own integral over the line (the limit of the traced method,
 // docs/exact-one-conductor.md), from heavy corona to 0.1 % above onset; the
 // English monopole example is swept through the raises that take it towards
-// onset and cleared for a field limit that needs such a raise.
+// onset and cleared for a field limit that needs such a raise; a bundle
+// shielded by its neighbours and a grounded wire just in corona.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,26 @@ TEST(NearOnset, MonopoleSweptAndClearedThroughOnset) {
   CaseRun less = base;
   compute_raised(less, c.raise_m - 0.01);
   EXPECT_FALSE(check_limits(less, limits).holds());
+}
+
+TEST(NearOnset, AShieldedBundleJustInCorona) {
+  // The middle of three 500 kV bundles, under a grounded wire: 10.92 kV/cm
+  // against its neighbours' 12.75. With onsets just below it (k 0.989 and
+  // 0.998) the program's iteration converges at none of its 11 points.
+  for (const char* onset : {"10.8", "10.9"}) {
+    SCOPED_TRACE(onset);
+    std::istringstream in(std::string("SHIELDED\nT\nM\n") + onset +
+                          " 1.5 15 1.8\n-30 30 1\n0.1\nA -8 15 4 30.5 45.7 500\n"
+                          "B 0 15 4 30.5 45.7 500\nC 8 15 4 30.5 45.7 500\nG 0 25 1 10 0 0\n");
+    const CaseRun run = run_case_stream(in, "shielded.dat");
+    ASSERT_EQ(run.outcome, CaseOutcome::Ran);
+    int middle = 0;
+    for (const PointResult& p : run.result.points) {
+      EXPECT_EQ(p.status, PointStatus::Ok) << p.x;
+      middle += p.IBND == 2;
+    }
+    EXPECT_EQ(middle, 11);
+  }
 }
 
 }  // namespace
