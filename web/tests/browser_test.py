@@ -217,13 +217,17 @@ def test_a_level_outside_its_formulas_range_is_marked_not_held(page, url):
     page.set_field("bundle-1-spacing", "10")
     page.recomputed_after(before)
     page.assert_summary_native()
-    cells = page.driver.find_elements(By.CSS_SELECTOR, "#verdicts .verdict")
-    noise = [c for c in cells if "audible noise" in c.get_attribute("textContent")]
-    assert noise, "a noise cell"
-    text = noise[0].get_attribute("textContent")
-    assert "outside its formula's valid range (gradient)" in text, text
+    # The cell read in one script: the verdicts may be drawn again meanwhile.
+    def noise_cell():
+        return page.driver.execute_script(
+            "const c = [...document.querySelectorAll('#verdicts .verdict')].find("
+            "(v) => v.textContent.includes('audible noise'));"
+            "return c ? [c.textContent, c.className] : null;")
+    marked = "outside its formula's valid range (gradient)"
+    text, classes = page.wait(lambda: (lambda c: c if c and marked in c[0] else None)(noise_cell()),
+                              "the noise cell marked out of range")
     # the page's default limit of 45 dB(A) is not confirmed
-    assert "unknown" in noise[0].get_attribute("class"), noise[0].get_attribute("class")
+    assert "unknown" in classes, classes
     changed = page.text("summary")
     page.set_field("bundle-1-spacing", "45.7")
     page.recomputed_after(changed)
