@@ -82,6 +82,9 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "AN out of range": check["noise_out_of_range"] or "",
             "RI out of range": check["ri_out_of_range"] or "",
         })
+        if "accuracy" in row:  # each value accuracy-controlled: its estimate
+            table[-1]["error estimate [%]"] = row["accuracy"]["largest_error_pct"]
+            table[-1]["accuracy reached"] = row["accuracy"]["reached"]
     return pd.DataFrame(table)
 
 
