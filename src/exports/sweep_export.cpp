@@ -76,9 +76,9 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
   }
   if (accuracy) {
     const double requested = rows.front().accuracy->requested_pct;
-    out << base.path << ": each value extrapolated from halved increments; error % is the largest "
-        << "estimated error of its profile (NOT: not within the " << fmt_decimals(requested, 3)
-        << " % asked)\n";
+    out << base.path << ": each value's profile extrapolated from halved increments; error % is "
+        << "its largest estimated error, NOT where it is not within the "
+        << fmt_decimals(requested, 3) << " % asked\n";
   }
   if (out_of_range) {
     out << base.path << ": ! a level outside its formula's valid range: no result, not judged\n";
