@@ -277,7 +277,6 @@ Json corona_json(const CaseRun& run) {
            "computes it from the 2-D ion flow"}};
 }
 
-
 Json sweep_json(const CaseRun& run, const SweepSpec& spec, const std::vector<SweepRow>& rows,
                 const Limits& limits) {
   Json table = Json::array();

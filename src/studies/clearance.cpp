@@ -6,8 +6,7 @@
 
 namespace ionbelt {
 
-Clearance find_clearance(const CaseRun& run, const Limits& limits,
-                         std::optional<double> accuracy) {
+Clearance find_clearance(const CaseRun& run, const Limits& limits, std::optional<double> accuracy) {
   Clearance c;
   CaseRun trial = run;
   std::optional<Accuracy> reached;  // of `trial`, its run moved into `trial`

@@ -26,8 +26,8 @@ struct Clearance {
   };
   Outcome outcome = Outcome::NoneUpTo100;
   double raise_m = 0.0;
-  CaseRun raised;  // the case computed at raise_m
-  Extremes trial;  // the check at raise_m
+  CaseRun raised;                    // the case computed at raise_m
+  Extremes trial;                    // the check at raise_m
   std::optional<Accuracy> accuracy;  // of the trial at raise_m, when asked (its run: `raised`)
 };
 

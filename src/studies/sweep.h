@@ -47,8 +47,8 @@ std::string sweep_unit(const SweepSpec& spec, const AREA& read);
 
 struct SweepRow {
   double value = 0.0;
-  Extremes extremes;  // over the ground row
-  Extremes edge;      // over the row-edge points, when asked
+  Extremes extremes;                 // over the ground row
+  Extremes edge;                     // over the row-edge points, when asked
   std::optional<Accuracy> accuracy;  // when asked (its run left empty)
 };
 

@@ -120,8 +120,9 @@ TEST(Accuracy, EstimateCoversTheErrorOverTheAcceptedRange) {
 // A row edge at ground positions the ground row also has: each edge point
 // of the accuracy-controlled run is the extrapolated ground point there.
 TEST(Accuracy, TheRowEdgeIsExtrapolatedLikeTheGroundRow) {
-  std::istringstream in("BIPOLE\nEDGE\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n"
-                        "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  std::istringstream in(
+      "BIPOLE\nEDGE\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n"
+      "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
   RunSettings settings;
   settings.row_edge = 25.0;
   const Accuracy a = run_accuracy(run_case_stream(in, "edge.dat", settings), 0.5);

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "studies/accuracy.h"
-
 #include <cmath>
 #include <sstream>
 #include <string>
+
+#include "studies/accuracy.h"
 
 namespace ionbelt {
 namespace {

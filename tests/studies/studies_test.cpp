@@ -1,7 +1,8 @@
 // Design studies on the bipole example: a sweep row equals a single run of
-// the case edited by hand (accuracy-controlled or not), raise peaks fall as the raise grows, Peek's formula
-// against hand values, the standard atmosphere, the saturated profile as an
-// upper bound, and the row-edge values equal a single run at those points.
+// the case edited by hand (accuracy-controlled or not), raise peaks fall as
+// the raise grows, Peek's formula against hand values, the standard
+// atmosphere, the saturated profile as an upper bound, and the row-edge
+// values equal a single run at those points.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -102,7 +102,8 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
         summaries[at].extremes = check_limits(runs[at], options.limits);
         summaries[at].edge = check_edge(runs[at], options.limits);
         if (options.clearance) {
-          clearances[at] = std::make_unique<Clearance>(find_clearance(runs[at], options.limits, options.accuracy));
+          clearances[at] = std::make_unique<Clearance>(
+              find_clearance(runs[at], options.limits, options.accuracy));
           summaries[at].clearance = clearances[at].get();
         }
       }
