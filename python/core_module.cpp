@@ -380,6 +380,17 @@ void check_case(const py::dict& values, const std::string& name, const py::dict&
   refuse_unless_ran(run);
 }
 
+// What an accuracy control reached, as Profile.accuracy gives it.
+py::dict accuracy_dict(const Accuracy& reached) {
+  py::dict a;
+  a["requested_pct"] = reached.requested_pct;
+  a["reached"] = reached.reached;
+  a["halvings"] = reached.halvings;
+  a["increment"] = static_cast<double>(reached.increment);
+  a["largest_error_pct"] = reached.largest_pct;
+  return a;
+}
+
 py::dict compute(const py::dict& values, const std::string& name, const py::dict& options) {
   const Options o = options_from(options);
   const CaseValues v = case_values(values);
@@ -396,13 +407,7 @@ py::dict compute(const py::dict& values, const std::string& name, const py::dict
   refuse_unless_ran(run);
   py::dict d = run_dict(run, o.limits);
   if (o.accuracy) {
-    py::dict a;
-    a["requested_pct"] = reached.requested_pct;
-    a["reached"] = reached.reached;
-    a["halvings"] = reached.halvings;
-    a["increment"] = static_cast<double>(reached.increment);
-    a["largest_error_pct"] = reached.largest_pct;
-    d["accuracy"] = a;
+    d["accuracy"] = accuracy_dict(reached);
   }
   return d;
 }
@@ -416,7 +421,7 @@ py::dict clearance(const py::dict& values, const std::string& name, const py::di
     py::gil_scoped_release release;
     base = prepared(v, name, o.settings);
     if (base.outcome == CaseOutcome::Ran) {
-      c = find_clearance(base, o.limits);
+      c = find_clearance(base, o.limits, o.accuracy);
     }
   }
   refuse_unless_ran(base);
@@ -425,7 +430,11 @@ py::dict clearance(const py::dict& values, const std::string& name, const py::di
                  : c.outcome == Clearance::Outcome::NoneUpTo100 ? "none up to 100 m"
                                                                 : "unconfirmed";
   d["raise_m"] = c.raise_m;
-  d["profile"] = run_dict(c.raised, o.limits);
+  py::dict profile = run_dict(c.raised, o.limits);
+  if (c.accuracy) {
+    profile["accuracy"] = accuracy_dict(*c.accuracy);
+  }
+  d["profile"] = profile;
   return d;
 }
 
@@ -466,7 +475,8 @@ py::list sweep(const py::dict& values, const std::string& name, const py::dict& 
   std::vector<SweepRow> rows;
   {
     py::gil_scoped_release release;
-    rows = run_sweep_values(base, quantity, sweep_values, o.limits, o.settings.threads.count);
+    rows = run_sweep_values(base, quantity, sweep_values, o.limits, o.settings.threads.count,
+                            o.accuracy);
   }
   py::list out;
   for (const SweepRow& r : rows) {
@@ -474,6 +484,9 @@ py::list sweep(const py::dict& values, const std::string& name, const py::dict& 
     row["value"] = r.value;
     row["check"] = check_dict(r.extremes);
     row["row_edge_check"] = check_dict(r.edge);
+    if (r.accuracy) {
+      row["accuracy"] = accuracy_dict(*r.accuracy);
+    }
     out.append(row);
   }
   return out;

@@ -44,8 +44,10 @@ def clearance(case: Case, max_field: Optional[float] = None,
     [nA/m2] (and, given as options, the noise within max_noise [dB(A)] and
     the interference within max_ri [dB]): raises tried upward from 0 and
     bisected to 0.01 m, as ``ionbelt-profile --clearance``. Other options as
-    :meth:`Case.compute`; a refused option raises ValueError, a refused case
-    CaseError."""
+    :meth:`Case.compute`; with accuracy=PCT each trial raise is judged on its
+    accuracy-controlled profile, and the profile's ``accuracy`` gives the
+    estimate at the raise found. A refused option raises ValueError, a
+    refused case CaseError."""
     opts = _options(dict(options, max_field=max_field, max_current=max_current))
     if not any(opts.get(k) is not None for k in ("max_field", "max_current", "max_noise", "max_ri")):
         raise ValueError("clearance needs a limit: max_field, max_current, max_noise or max_ri")
@@ -82,6 +84,9 @@ def _rows_frame(name: str, unit: str, rows: List[dict], case: Case):
             "AN out of range": check["noise_out_of_range"] or "",
             "RI out of range": check["ri_out_of_range"] or "",
         })
+        if "accuracy" in row:  # each value accuracy-controlled: its estimate
+            table[-1]["error estimate [%]"] = row["accuracy"]["largest_error_pct"]
+            table[-1]["accuracy reached"] = row["accuracy"]["reached"]
     return pd.DataFrame(table)
 
 
@@ -104,7 +109,9 @@ def sweep(case: Case, name: str, values: Iterable[float], client=None, **options
     checked like the option it stands for and every swept case like a read
     case before anything is computed (ValueError with the command line's words, "sweep" for
     "--sweep"). With a dask.distributed ``client`` the values fan out over its
-    workers; otherwise the C++ thread pool runs them."""
+    workers; otherwise the C++ thread pool runs them. With accuracy=PCT each
+    value is run accuracy-controlled, its row from the extrapolated profile,
+    with the columns "error estimate [%]" and "accuracy reached"."""
     if name not in SWEEP_QUANTITIES:
         raise ValueError(f"name is one of {', '.join(SWEEP_QUANTITIES)}, not {name!r}")
     if isinstance(values, (str, bytes)):

@@ -16,21 +16,37 @@ def bipole():
     return ionbelt.read_case(EXAMPLES[0])
 
 
-def test_clearance_equals_the_companions(bipole):
-    found = ionbelt.clearance(bipole, max_field=15, max_current=20)
-    doc = companion_json("--max-field", "15", "--max-current", "20", "--clearance", EXAMPLES[0])
+# Each study as it is and accuracy-controlled (each trial or value run with
+# the accuracy control, its estimate given).
+ACCURACY = pytest.mark.parametrize("accuracy", [None, 0.5], ids=["plain", "accuracy"])
+
+
+def accuracy_args(accuracy):
+    return [] if accuracy is None else ["--accuracy", str(accuracy)]
+
+
+@ACCURACY
+def test_clearance_equals_the_companions(bipole, accuracy):
+    found = ionbelt.clearance(bipole, max_field=15, max_current=20, accuracy=accuracy)
+    doc = companion_json("--max-field", "15", "--max-current", "20", "--clearance",
+                         *accuracy_args(accuracy), EXAMPLES[0])
     assert found.outcome == doc["clearance"]["outcome"] == "found"
+    if accuracy is not None:
+        assert found.profile.accuracy == pytest.approx(doc["clearance"]["accuracy"])
+        assert found.profile.accuracy["reached"]
     assert np.float32(found.raise_m) == np.float32(doc["clearance"]["raise_m"])
     assert found.profile.check["field_verdict"] == "holds"
     assert np.array_equal(found.profile.eenh,
                           np.array([p["EENH_kv_per_m"] for p in doc["points"]], dtype=np.float32))
 
 
-def test_sweep_equals_the_companions(bipole):
-    frame = ionbelt.sweep(bipole, "raise", [0, 1.5, 3], max_field=15, max_current=20, row_edge=20)
+@ACCURACY
+def test_sweep_equals_the_companions(bipole, accuracy):
+    frame = ionbelt.sweep(bipole, "raise", [0, 1.5, 3], max_field=15, max_current=20, row_edge=20,
+                          accuracy=accuracy)
     rows = list(csv.DictReader(io.StringIO(companion(
         "--max-field", "15", "--max-current", "20", "--row-edge", "20",
-        "--sweep", "raise=0:3:1.5", "--csv", "-", EXAMPLES[0]))))
+        "--sweep", "raise=0:3:1.5", *accuracy_args(accuracy), "--csv", "-", EXAMPLES[0]))))
     assert len(frame) == len(rows) == 3
     for (_, got), expected in zip(frame.iterrows(), rows):
         assert np.float32(got["max |EENH| [kV/m]"]) == np.float32(expected["max |EENH| [kV/m]"])
@@ -38,6 +54,10 @@ def test_sweep_equals_the_companions(bipole):
         assert np.float32(got["edge |EENH| [kV/m]"]) == np.float32(expected["edge |EENH| [kV/m]"])
         assert got["field verdict"] == expected["field verdict"]
         assert got["current verdict"] == expected["current verdict"]
+        if accuracy is not None:
+            assert np.float32(got["error estimate [%]"]) == np.float32(
+                expected["error estimate [%]"])
+            assert got["accuracy reached"] == (expected["accuracy reached"] == "yes")
     with pytest.raises(ValueError):
         ionbelt.sweep(bipole, "height", [1])
 

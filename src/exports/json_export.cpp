@@ -196,11 +196,23 @@ Json check(const Extremes& e, const Limits& limits) {
             {"too_coarse", e.too_coarse}}}};
 }
 
+Json accuracy_json(const Accuracy& a) {
+  return {{"requested_pct", a.requested_pct},
+          {"reached", a.reached},
+          {"halvings", a.halvings},
+          {"increment", num(a.increment)},
+          {"largest_error_pct", a.largest_pct}};
+}
+
 Json clearance_json(const Clearance& c) {
   const char* outcome = c.outcome == Clearance::Outcome::Found         ? "found"
                         : c.outcome == Clearance::Outcome::NoneUpTo100 ? "none up to 100 m"
                                                                        : "unconfirmed";
-  return {{"outcome", outcome}, {"raise_m", c.raise_m}};
+  Json doc = {{"outcome", outcome}, {"raise_m", c.raise_m}};
+  if (c.accuracy) {
+    doc["accuracy"] = accuracy_json(*c.accuracy);
+  }
+  return doc;
 }
 
 Json row_edge(const CaseRun& run, const Limits& limits) {
@@ -265,14 +277,6 @@ Json corona_json(const CaseRun& run) {
            "computes it from the 2-D ion flow"}};
 }
 
-Json accuracy_json(const Accuracy& a) {
-  return {{"requested_pct", a.requested_pct},
-          {"reached", a.reached},
-          {"halvings", a.halvings},
-          {"increment", num(a.increment)},
-          {"largest_error_pct", a.largest_pct}};
-}
-
 Json sweep_json(const CaseRun& run, const SweepSpec& spec, const std::vector<SweepRow>& rows,
                 const Limits& limits) {
   Json table = Json::array();
@@ -280,6 +284,9 @@ Json sweep_json(const CaseRun& run, const SweepSpec& spec, const std::vector<Swe
     Json row = {{"value", r.value}, {"check", check(r.extremes, limits)}};
     if (run.settings.row_edge) {
       row["row_edge_check"] = check(r.edge, limits);
+    }
+    if (r.accuracy) {
+      row["accuracy"] = accuracy_json(*r.accuracy);
     }
     table.push_back(row);
   }

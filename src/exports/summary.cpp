@@ -158,6 +158,14 @@ void corona_notes(const CaseRun& run, const Extremes& e, std::ostream& out) {
 
 }  // namespace
 
+std::string accuracy_text(const Accuracy& a, const AREA& read) {
+  return "increment " + fmt_decimals(a.increment, 6) + ' ' + case_unit(read) + " after " +
+         std::to_string(a.halvings) + (a.halvings == 1 ? " halving" : " halvings") +
+         ", extrapolated; estimated error at most " + fmt_decimals(a.largest_pct, 3) + " % (" +
+         (a.reached ? "within" : "NOT within") + " the " + fmt_decimals(a.requested_pct, 3) +
+         " % asked)";
+}
+
 void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
   std::size_t name_width = 4;
   bool levels = false;  // a limit on noise or interference was given
@@ -238,13 +246,7 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       range_notes(run, c.edge, " at the row edge", out);
     }
     if (c.accuracy != nullptr) {
-      const Accuracy& a = *c.accuracy;
-      out << run.path << ": increment " << fmt_decimals(a.increment, 6) << ' '
-          << case_unit(run.read) << " after " << a.halvings
-          << (a.halvings == 1 ? " halving" : " halvings")
-          << ", extrapolated; estimated error at most " << fmt_decimals(a.largest_pct, 3) << " % ("
-          << (a.reached ? "within" : "NOT within") << " the " << fmt_decimals(a.requested_pct, 3)
-          << " % asked)\n";
+      out << run.path << ": " << accuracy_text(*c.accuracy, run.read) << '\n';
     }
     if (run.ground_cut) {
       out << run.path << ": the case's ground row goes on beyond 100 points; the program stops "
@@ -261,6 +263,10 @@ void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out) {
       continue;
     }
     const Clearance& cl = *c.clearance;
+    if (cl.accuracy) {
+      out << c.run->path << ": at the raise of " << fmt_decimals(cl.raise_m, 2) << " m, "
+          << accuracy_text(*cl.accuracy, c.run->read) << '\n';
+    }
     out << c.run->path << ": ";
     switch (cl.outcome) {
       case Clearance::Outcome::Found:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "studies/accuracy.h"
@@ -21,6 +22,10 @@ struct CaseSummary {
   const Clearance* clearance = nullptr;  // when one was searched
   const Accuracy* accuracy = nullptr;    // when asked
 };
+
+// What an accuracy control reached: "increment ... after N halvings,
+// extrapolated; estimated error at most E % (within the P % asked)".
+std::string accuracy_text(const Accuracy& a, const AREA& read);
 
 void write_summary(const std::vector<CaseSummary>& cases, std::ostream& out);
 

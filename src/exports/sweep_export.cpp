@@ -27,7 +27,11 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
   if (levels) {
     out << "  max AN dB(A)   RI dB";
   }
-  out << "  field     current   " << (levels ? "noise     RI        " : "") << "no result\n";
+  // The estimated error of each value's extrapolated profile, when the
+  // values were accuracy-controlled.
+  const bool accuracy = !rows.empty() && rows.front().accuracy.has_value();
+  out << "  field     current   " << (levels ? "noise     RI        " : "") << "no result"
+      << (accuracy ? "  error %" : "") << '\n';
   bool out_of_range = false;  // some level shown is outside its formula's valid range
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
@@ -62,7 +66,19 @@ void write_sweep_table(const CaseRun& base, const SweepSpec& spec,
     if (levels) {
       out << verdict(e.noise_verdict) << verdict(e.ri_verdict);
     }
-    out << e.without_result() << '\n';
+    out << e.without_result();
+    if (accuracy) {
+      const std::string count = std::to_string(e.without_result());
+      out << std::string(count.size() < 9 ? 9 - count.size() : 0, ' ')
+          << fmt_real(r.accuracy->largest_pct, 9, 3) << (r.accuracy->reached ? "" : " NOT");
+    }
+    out << '\n';
+  }
+  if (accuracy) {
+    const double requested = rows.front().accuracy->requested_pct;
+    out << base.path << ": each value's profile extrapolated from halved increments; error % is "
+        << "its largest estimated error, NOT where it is not within the "
+        << fmt_decimals(requested, 3) << " % asked\n";
   }
   if (out_of_range) {
     out << base.path << ": ! a level outside its formula's valid range: no result, not judged\n";
@@ -77,7 +93,9 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
       << "edge |CURG| [nA/m2],field verdict,current verdict,edge field verdict,"
       << "edge current verdict,step limit,unconverged,not finite,too coarse,"
       << "max AN L50 [dB(A)],noise at x [" << x_unit << "],RI [dB],noise verdict,RI verdict,"
-      << "AN out of range,RI out of range\n";
+      << "AN out of range,RI out of range";
+  const bool accuracy = !rows.empty() && rows.front().accuracy.has_value();
+  csv << (accuracy ? ",error estimate [%],accuracy reached" : "") << '\n';
   const auto opt = [](bool has, double v) { return has ? fmt_g(v, 9) : std::string(); };
   for (const SweepRow& r : rows) {
     const Extremes& e = r.extremes;
@@ -91,7 +109,12 @@ void write_sweep_csv(const CaseRun& base, const SweepSpec& spec, const std::vect
         << ',' << opt(std::isfinite(e.noise), e.noise_x) << ',' << opt(std::isfinite(e.ri), e.ri)
         << ',' << verdict_name(e.noise_verdict) << ',' << verdict_name(e.ri_verdict) << ','
         << (e.noise_within ? "" : corona::out_of_range_name(e.noise_range)) << ','
-        << (e.ri_within ? "" : corona::out_of_range_name(e.ri_range)) << '\n';
+        << (e.ri_within ? "" : corona::out_of_range_name(e.ri_range));
+    if (accuracy) {
+      csv << ',' << fmt_g(r.accuracy->largest_pct, 9) << ','
+          << (r.accuracy->reached ? "yes" : "no");
+    }
+    csv << '\n';
   }
 }
 

@@ -37,12 +37,12 @@ double storage_floor_pct(const CaseRun& run, real step) {
 // 2h; the error estimate of each point [%] from EENH and CURG, relative to the
 // point's value but at least to 1e-3 of the profile's largest (a field that
 // crosses zero has no relative error there). -1 where a point has no result
-// in either run or the two runs end on different bundles.
-std::vector<double> extrapolate_points(CaseRun& fine, const CaseRun& coarse) {
-  std::vector<PointResult>& f = fine.result.points;
-  const std::vector<PointResult>& c = coarse.result.points;
-  const std::vector<PointStatus> fs = point_statuses(fine);
-  const std::vector<PointStatus> cs = point_statuses(coarse);
+// in either run or the two runs end on different bundles. `f` and `c` are
+// the same points of the two runs: the ground row, or the row edge.
+std::vector<double> extrapolate_points(const CaseRun& fine, std::vector<PointResult>& f,
+                                       const CaseRun& coarse, const std::vector<PointResult>& c) {
+  const std::vector<PointStatus> fs = point_statuses(fine, f);
+  const std::vector<PointStatus> cs = point_statuses(coarse, c);
   double field_scale = 0.0;
   double current_scale = 0.0;
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -98,16 +98,22 @@ Accuracy run_accuracy(const CaseRun& run, double pct) {
     const real step = store(D(coarse.edit.increment.value_or(run.read.STEP)) * 0.5);
     run_at(fine, step, k);
     const CaseRun finer = fine;
-    std::vector<double> error = extrapolate_points(fine, coarse);
+    std::vector<double> error =
+        extrapolate_points(fine, fine.result.points, coarse, coarse.result.points);
+    // The row-edge points, when asked, are extrapolated alike and held to
+    // the same request.
+    std::vector<double> edge_error = extrapolate_points(fine, fine.edge, coarse, coarse.edge);
     const double floor = storage_floor_pct(fine, step);
     double largest = 0.0;
     bool all = true;
-    for (double& e : error) {
-      if (e >= 0.0) {
-        e += 2.0 * floor;
+    for (std::vector<double>* errors : {&error, &edge_error}) {
+      for (double& e : *errors) {
+        if (e >= 0.0) {
+          e += 2.0 * floor;
+        }
+        all = all && e >= 0.0 && e <= pct;
+        largest = std::max(largest, e);
       }
-      all = all && e >= 0.0 && e <= pct;
-      largest = std::max(largest, e);
     }
     if (k > 1 && !all && largest >= a.largest_pct) {
       break;  // the storage floor has been reached: halving no longer helps

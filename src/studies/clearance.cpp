@@ -1,17 +1,33 @@
 // The clearance search; see clearance.h.
 #include "studies/clearance.h"
 
+#include <utility>
 #include <vector>
 
 namespace ionbelt {
 
-Clearance find_clearance(const CaseRun& run, const Limits& limits) {
+Clearance find_clearance(const CaseRun& run, const Limits& limits, std::optional<double> accuracy) {
   Clearance c;
   CaseRun trial = run;
+  std::optional<Accuracy> reached;  // of `trial`, its run moved into `trial`
+  // Computes `trial` raised by `centimetres`, accuracy-controlled when asked
+  // (the raise set as the edit run_accuracy starts from).
+  const auto compute = [&](int centimetres) {
+    if (!accuracy) {
+      compute_raised(trial, centimetres * 0.01);
+      return;
+    }
+    CaseEdit edit = run.base;
+    edit.raise = metres_in_case_unit(run.read, centimetres * 0.01);
+    trial.edit = edit;
+    reached = run_accuracy(trial, *accuracy);
+    trial = std::move(reached->run);
+    reached->run = CaseRun();
+  };
   // Computes the case raised by `centimetres`; true when the limits hold.
   // A trial that cannot be judged ends the search as unconfirmed.
   const auto judge = [&](int centimetres) -> Verdict {
-    compute_raised(trial, centimetres * 0.01);
+    compute(centimetres);
     const Extremes e = check_limits(trial, limits);
     if (e.holds()) {
       return Verdict::Holds;
@@ -26,12 +42,15 @@ Clearance find_clearance(const CaseRun& run, const Limits& limits) {
     c.raise_m = centimetres * 0.01;
     c.raised = trial;
     c.trial = e;
+    c.accuracy = reached;
     return Verdict::Unknown;
   };
-  const auto found = [&](int centimetres, const CaseRun& at) {
+  const auto found = [&](int centimetres, const CaseRun& at,
+                         const std::optional<Accuracy>& at_accuracy) {
     c.outcome = Clearance::Outcome::Found;
     c.raise_m = centimetres * 0.01;
     c.raised = at;
+    c.accuracy = at_accuracy;
     c.trial = check_limits(at, limits);
     return c;
   };
@@ -57,12 +76,14 @@ Clearance find_clearance(const CaseRun& run, const Limits& limits) {
     c.raise_m = kMaxRaise;
     c.raised = trial;
     c.trial = check_limits(trial, limits);
+    c.accuracy = reached;
     return c;
   }
   if (meets == 0) {
-    return found(0, trial);
+    return found(0, trial, reached);
   }
   CaseRun at_meets = trial;
+  std::optional<Accuracy> at_meets_accuracy = reached;
   while (meets - fails > 1) {
     const int mid = (fails + meets) / 2;
     const Verdict v = judge(mid);
@@ -72,11 +93,12 @@ Clearance find_clearance(const CaseRun& run, const Limits& limits) {
     if (v == Verdict::Holds) {
       meets = mid;
       at_meets = trial;
+      at_meets_accuracy = reached;
     } else {
       fails = mid;
     }
   }
-  return found(meets, at_meets);
+  return found(meets, at_meets, at_meets_accuracy);
 }
 
 }  // namespace ionbelt

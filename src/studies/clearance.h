@@ -3,9 +3,14 @@
 // bisected to 0.01 m between the last that fails and the first that holds.
 // Nothing is assumed of a raise that was not computed, and a raise whose
 // verdict is unknown (points without a result) stops the search with the
-// reason, since a larger raise cannot be trusted to hold either.
+// reason, since a larger raise cannot be trusted to hold either. With an
+// accuracy request every trial is judged on its accuracy-controlled
+// (extrapolated) profile, run_accuracy of the raised case.
 #pragma once
 
+#include <optional>
+
+#include "studies/accuracy.h"
 #include "studies/case_run.h"
 #include "studies/design_check.h"
 
@@ -21,10 +26,14 @@ struct Clearance {
   };
   Outcome outcome = Outcome::NoneUpTo100;
   double raise_m = 0.0;
-  CaseRun raised;  // the case computed at raise_m
-  Extremes trial;  // the check at raise_m
+  CaseRun raised;                    // the case computed at raise_m
+  Extremes trial;                    // the check at raise_m
+  std::optional<Accuracy> accuracy;  // of the trial at raise_m, when asked (its run: `raised`)
 };
 
-Clearance find_clearance(const CaseRun& run, const Limits& limits);
+// `accuracy` [%]: when given, each trial is the extrapolated run of
+// run_accuracy at that request.
+Clearance find_clearance(const CaseRun& run, const Limits& limits,
+                         std::optional<double> accuracy = std::nullopt);
 
 }  // namespace ionbelt

@@ -99,8 +99,8 @@ std::string sweep_unit(const SweepSpec& spec, const AREA& read) {
 }
 
 std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
-                                int threads) {
-  return run_sweep_values(base, spec.name, sweep_values(spec), limits, threads);
+                                int threads, std::optional<double> accuracy) {
+  return run_sweep_values(base, spec.name, sweep_values(spec), limits, threads, accuracy);
 }
 
 CaseRun swept_run(const CaseRun& base, const std::string& name, double value) {
@@ -110,14 +110,28 @@ CaseRun swept_run(const CaseRun& base, const std::string& name, double value) {
   return run;
 }
 
+Accuracy swept_accuracy(const CaseRun& base, const std::string& name, double value, double pct) {
+  CaseRun run = base;
+  run.settings.threads = Threads(1);
+  run.edit = edit_for(base, name, value);  // run_accuracy computes from this edit
+  return run_accuracy(run, pct);
+}
+
 std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
                                        const std::vector<double>& values, const Limits& limits,
-                                       int threads) {
+                                       int threads, std::optional<double> accuracy) {
   std::vector<SweepRow> rows(values.size());
   ThreadPool pool(threads);
   pool.for_each(static_cast<int>(values.size()), [&](int i, int) {
     const auto at = static_cast<std::size_t>(i);
-    const CaseRun run = swept_run(base, name, values[at]);
+    CaseRun run;
+    if (accuracy) {
+      rows[at].accuracy = swept_accuracy(base, name, values[at], *accuracy);
+      run = std::move(rows[at].accuracy->run);
+      rows[at].accuracy->run = CaseRun();
+    } else {
+      run = swept_run(base, name, values[at]);
+    }
     rows[at].value = values[at];
     rows[at].extremes = check_limits(run, limits);
     rows[at].edge = check_edge(run, limits);

@@ -6,12 +6,15 @@
 //   onset     both onset gradients = value [kV/cm]; onset+, onset- one polarity
 //   mobility  both ion mobilities x value
 //   spread    every bundle's horizontal position x value (pole spacing)
+// With an accuracy request each value's run is run_accuracy of the edited
+// case, and its row comes from the extrapolated profile.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "studies/accuracy.h"
 #include "studies/case_run.h"
 #include "studies/design_check.h"
 #include "studies/run_checks.h"
@@ -44,22 +47,27 @@ std::string sweep_unit(const SweepSpec& spec, const AREA& read);
 
 struct SweepRow {
   double value = 0.0;
-  Extremes extremes;  // over the ground row
-  Extremes edge;      // over the row-edge points, when asked
+  Extremes extremes;                 // over the ground row
+  Extremes edge;                     // over the row-edge points, when asked
+  std::optional<Accuracy> accuracy;  // when asked (its run left empty)
 };
 
 // Runs the case `base` (as read, with its settings) once per value, the values
-// side by side on `threads` threads; the rows do not depend on it.
+// side by side on `threads` threads; the rows do not depend on it. With
+// `accuracy` [%], each value accuracy-controlled at that request.
 std::vector<SweepRow> run_sweep(const CaseRun& base, const SweepSpec& spec, const Limits& limits,
-                                int threads);
+                                int threads, std::optional<double> accuracy = std::nullopt);
 
 // The same over the given values of the quantity `name`.
 std::vector<SweepRow> run_sweep_values(const CaseRun& base, const std::string& name,
                                        const std::vector<double>& values, const Limits& limits,
-                                       int threads);
+                                       int threads, std::optional<double> accuracy = std::nullopt);
 
 // The case `base` computed at one value of the quantity `name` (a sweep row's run).
 CaseRun swept_run(const CaseRun& base, const std::string& name, double value);
+
+// The same accuracy-controlled at `pct` [%]: run_accuracy of the edited case.
+Accuracy swept_accuracy(const CaseRun& base, const std::string& name, double value, double pct);
 
 // The first problem of sweeping `name` over `values` on the case `base`, ""
 // when none: each value checked like the option it stands for (onset: an

@@ -6,7 +6,8 @@
 // single-precision storage allows is not reached, and its estimate still
 // covers the actual error. Over the range of requests the options accept,
 // every point's estimate covers the actual error of its extrapolated field
-// and current density, also near onset; larger requests are refused.
+// and current density, also near onset; larger requests are refused. The
+// row-edge points are extrapolated like the ground row's.
 #include "studies/accuracy.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST(Accuracy, EstimateCoversTheErrorOverTheAcceptedRange) {
   // error (docs/exact-one-conductor.md): such requests are refused.
   EXPECT_EQ(check_accuracy("--accuracy", 100.0),
             "--accuracy must be a percentage above 0 and at most 5, not 100");
+}
+
+// A row edge at ground positions the ground row also has: each edge point
+// of the accuracy-controlled run is the extrapolated ground point there.
+TEST(Accuracy, TheRowEdgeIsExtrapolatedLikeTheGroundRow) {
+  std::istringstream in(
+      "BIPOLE\nEDGE\nM\n15 1.5 15 1.8\n-30 30 1\n0.1\n"
+      "POS -6 15 4 30.5 45.7 500\nNEG 6 15 4 30.5 45.7 -500\n");
+  RunSettings settings;
+  settings.row_edge = 25.0;
+  const Accuracy a = run_accuracy(run_case_stream(in, "edge.dat", settings), 0.5);
+  ASSERT_EQ(a.run.edge.size(), 2u);
+  const std::vector<PointResult>& row = a.run.result.points;
+  for (const std::size_t at : {std::size_t{5}, std::size_t{55}}) {  // x = -25 and +25 m
+    const PointResult& edge = a.run.edge[at == 5 ? 0 : 1];
+    SCOPED_TRACE(row[at].x);
+    EXPECT_EQ(edge.x_m, row[at].x_m);
+    EXPECT_EQ(edge.EENH, row[at].EENH);
+    EXPECT_EQ(edge.CURG, row[at].CURG);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The clearance search on the bipole example: the raise found meets the limits
 // and one centimetre less does not, also with a fine increment whose flux
 // lines at large raises need far more than the program's 5000 steps; no raise
-// needed; none up to 100 m; and a search that meets a raise it cannot judge.
+// needed; none up to 100 m; a search that meets a raise it cannot judge; and
+// with an accuracy request, a raise judged on the extrapolated profile.
 #include "studies/clearance.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
+
+#include "studies/accuracy.h"
 
 namespace ionbelt {
 namespace {
@@ -57,6 +61,33 @@ TEST(Clearance, ARaiseThatCannotBeJudgedStopsTheSearch) {
   EXPECT_EQ(c.raise_m, 32.0);
   EXPECT_GT(c.trial.step_limited, 0);
   EXPECT_EQ(c.trial.field_verdict, Verdict::Unknown);
+}
+
+// With an accuracy request the raise found is the smallest whose
+// accuracy-controlled profile meets the limits: run_accuracy of the case
+// raised by it holds, by one centimetre less it does not, and the profile
+// kept is that extrapolated one with its estimate.
+TEST(Clearance, WithAccuracyTheExtrapolatedProfileMeetsTheLimits) {
+  const Limits limits{15.0, 20.0};
+  const double pct = 0.5;
+  const CaseRun run = bipole("0.1");
+  const Clearance c = find_clearance(run, limits, pct);
+  ASSERT_EQ(c.outcome, Clearance::Outcome::Found);
+  ASSERT_TRUE(c.accuracy.has_value());
+  EXPECT_TRUE(c.accuracy->reached);
+  EXPECT_FALSE(c.raised.error_pct.empty());
+  const auto accurate_at = [&](double raise_m) {
+    CaseRun raised = run;
+    raised.edit = run.base;
+    raised.edit.raise = raise_m;  // a metric case
+    return run_accuracy(raised, pct);
+  };
+  const Accuracy at = accurate_at(c.raise_m);
+  EXPECT_TRUE(check_limits(at.run, limits).holds());
+  EXPECT_EQ(check_limits(c.raised, limits).field, check_limits(at.run, limits).field);
+  EXPECT_EQ(c.accuracy->largest_pct, at.largest_pct);
+  const long centimetres = std::lround(c.raise_m * 100.0);
+  EXPECT_FALSE(check_limits(accurate_at((centimetres - 1) * 0.01).run, limits).holds());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Design studies on the bipole example: a sweep row equals a single run of
-// the case edited by hand, raise peaks fall as the raise grows, Peek's formula
-// against hand values, the standard atmosphere, the saturated profile as an
-// upper bound, and the row-edge values equal a single run at those points.
+// the case edited by hand (accuracy-controlled or not), raise peaks fall as
+// the raise grows, Peek's formula against hand values, the standard
+// atmosphere, the saturated profile as an upper bound, and the row-edge
+// values equal a single run at those points.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "input/case_reader.h"
+#include "studies/accuracy.h"
 #include "studies/case_run.h"
 #include "studies/clearance.h"
 #include "studies/sweep.h"
@@ -73,6 +75,65 @@ TEST(Sweep, ARowEqualsTheCaseEditedByHand) {
       EXPECT_EQ(swept.ri, by_hand.ri);
       EXPECT_EQ(swept.noise_verdict, by_hand.noise_verdict);
       EXPECT_EQ(swept.ri_verdict, by_hand.ri_verdict);
+    }
+  }
+}
+
+// With an accuracy request a row is the accuracy-controlled run of the case
+// edited by hand: its peaks, row-edge values, noise, verdicts and estimate,
+// on one thread or several.
+TEST(Sweep, AnAccuracyRowEqualsTheEditedCaseAccuracyControlled) {
+  RunSettings settings;
+  settings.row_edge = 25.0;
+  settings.corona.noise.formula = corona::NoiseFormula::Bpa;
+  const CaseRun base = run_text(bipole_text(), settings);
+  const Limits limits{15.0, 20.0, 43.0, 50.0};
+  const double pct = 0.5;
+  struct Case {
+    const char* sweep;  // NAME=FROM:TO:STEP, its second value checked
+    std::string edited;
+  };
+  const Case cases[] = {
+      {"raise=0:4:2.5",
+       bipole_text("15 1.5 15 1.8", "POS -6 17.5 4 30.5 45.7 500", "NEG 6 17.5 4 30.5 45.7 -500")},
+      {"onset=14:17:2", bipole_text("16 1.5 16 1.8")},
+      {"spread=1:2:0.5",
+       bipole_text("15 1.5 15 1.8", "POS -9 15 4 30.5 45.7 500", "NEG 9 15 4 30.5 45.7 -500")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    SweepSpec spec;
+    ASSERT_EQ(parse_sweep(c.sweep, spec), "");
+    const Accuracy by_hand = run_accuracy(run_text(c.edited, settings), pct);
+    const Extremes field = check_limits(by_hand.run, limits);
+    const Extremes edge = check_edge(by_hand.run, limits);
+    std::vector<SweepRow> serial;
+    for (const int threads : {1, 3}) {
+      const std::vector<SweepRow> rows = run_sweep(base, spec, limits, threads, pct);
+      ASSERT_GE(rows.size(), 2u);
+      const SweepRow& swept = rows[1];
+      ASSERT_TRUE(swept.accuracy.has_value());
+      EXPECT_EQ(swept.accuracy->largest_pct, by_hand.largest_pct);
+      EXPECT_EQ(swept.accuracy->halvings, by_hand.halvings);
+      EXPECT_EQ(swept.accuracy->reached, by_hand.reached);
+      EXPECT_EQ(swept.extremes.field, field.field);
+      EXPECT_EQ(swept.extremes.field_x, field.field_x);
+      EXPECT_EQ(swept.extremes.current, field.current);
+      EXPECT_EQ(swept.extremes.current_x, field.current_x);
+      EXPECT_EQ(swept.extremes.noise, field.noise);
+      EXPECT_EQ(swept.extremes.field_verdict, field.field_verdict);
+      EXPECT_EQ(swept.extremes.current_verdict, field.current_verdict);
+      EXPECT_EQ(swept.edge.field, edge.field);
+      EXPECT_EQ(swept.edge.current, edge.current);
+      if (threads == 1) {
+        serial = rows;
+        continue;
+      }
+      for (std::size_t i = 0; i < rows.size(); ++i) {  // every row, whatever the threads
+        EXPECT_EQ(rows[i].extremes.field, serial[i].extremes.field);
+        EXPECT_EQ(rows[i].extremes.current, serial[i].extremes.current);
+        EXPECT_EQ(rows[i].accuracy->largest_pct, serial[i].accuracy->largest_pct);
+      }
     }
   }
 }

@@ -4,7 +4,8 @@
 // examples, every case file of the end-to-end cases (refused ones too) and
 // seeded random cases; option sets as the page uses them (limits and the row
 // edge, weather and the corona-effect choices, clearance, a sweep, a ground
-// row of the command line's own), and on the examples values both refuse.
+// row of the command line's own), and on the examples the accuracy control
+// with the clearance and a sweep, and values both refuse.
 //   node identity.js --module build-web/ionbelt_web.js --native build/ionbelt-profile
 //                    [--random 100] [--seed 1]
 // Prints one line per difference and "N passed, N failed"; exit status 1 on
@@ -41,6 +42,15 @@ const SETS = {
   clearance: ["--max-field", "15", "--max-current", "20", "--clearance"],
   sweep: ["--sweep", "spread=0.8:1.2:0.1", "--max-field", "25", "--max-ri", "50"],
 };
+// The accuracy control with each study, the row edge, weather and corona
+// effects, on the examples only (each trial and value a few halved runs).
+const ACCURACY_SETS = {
+  "accuracy clearance": ["--accuracy", "0.5", "--max-field", "15", "--max-current", "20",
+                         "--row-edge", "20", "--peek", "0.5", "--clearance"],
+  "accuracy sweep": ["--accuracy", "0.5", "--sweep", "raise=0:4:2", "--row-edge", "20",
+                     "--altitude", "1000", "--weather", "foul", "--noise-formula", "bpa",
+                     "--max-noise", "40"],
+};
 // Values refused before any case runs, on the examples: the page's reading
 // of its options is the command line's, the same words and status.
 const REFUSED = {
@@ -60,7 +70,7 @@ function caseFiles() {
   for (const name of fs.readdirSync(path.join(root, "examples")).sort()) {
     if (name.endsWith(".dat")) {
       cases.push({ file: path.join(root, "examples", name),
-        sets: [...Object.keys(SETS), ...Object.keys(REFUSED)] });
+        sets: [...Object.keys(SETS), ...Object.keys(ACCURACY_SETS), ...Object.keys(REFUSED)] });
     }
   }
   const golden = path.join(root, "tests", "cases");
@@ -119,13 +129,17 @@ async function main() {
   try {
     for (const c of cases) {
       for (const set of c.sets) {
-        const args = [...(SETS[set] || REFUSED[set]), ...OUTPUTS];
+        const args = [...(SETS[set] || ACCURACY_SETS[set] || REFUSED[set]), ...OUTPUTS];
         const want = native(c.file, args);
         const name = path.basename(c.file);
         const got = module.run([...args, name], { [name]: new Uint8Array(fs.readFileSync(c.file)) });
         runs++;
         const problems = [];
         if (got.status !== want.status) problems.push(`status native ${want.status}, module ${got.status}`);
+        // The combinations are taken, not refused alike on both sides.
+        if (set in ACCURACY_SETS && got.status === 2) {
+          problems.push(`refused: ${Buffer.from(got.stderr).toString().trim()}`);
+        }
         for (const stream of ["stdout", "stderr"]) {
           if (Buffer.compare(Buffer.from(got[stream]), want[stream]) !== 0) {
             problems.push(`${stream} ${firstDifference(want[stream], got[stream])}`);

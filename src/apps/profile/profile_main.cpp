@@ -100,7 +100,8 @@ int run(int argc, char** argv) {
   text_option("--frequency", "frequency of the radio interference [MHz] (default 0.5)", "MHZ");
   text_option("--accuracy",
               "halve the increment until Richardson's extrapolation changes no point's field "
-              "and current by more than PCT percent; report the extrapolated profile",
+              "and current by more than PCT percent; report the extrapolated profile (with "
+              "--clearance each trial raise, with --sweep each value)",
               "PCT");
   app.footer(
       "Numbers are written as in a case file: 25, -1.5, 2.2e-12 (no hexadecimal, nan or inf).");

@@ -58,9 +58,8 @@ std::string usage_error(const ProfileOptions& o) {
       !o.limits.max_ri) {
     return "--clearance needs a limit: --max-field, --max-current, --max-noise or --max-ri";
   }
-  const int studies = (o.clearance ? 1 : 0) + (o.sweep ? 1 : 0) + (o.accuracy ? 1 : 0);
-  if (studies > 1) {
-    return "--clearance, --sweep and --accuracy are one study each: give one of them";
+  if (o.clearance && o.sweep) {
+    return "--clearance and --sweep are one study each: give one of them";
   }
   if ((o.sweep || o.accuracy) && o.cases.size() != 1) {
     return "--sweep and --accuracy take exactly one CASE";
@@ -103,7 +102,8 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
         summaries[at].extremes = check_limits(runs[at], options.limits);
         summaries[at].edge = check_edge(runs[at], options.limits);
         if (options.clearance) {
-          clearances[at] = std::make_unique<Clearance>(find_clearance(runs[at], options.limits));
+          clearances[at] = std::make_unique<Clearance>(
+              find_clearance(runs[at], options.limits, options.accuracy));
           summaries[at].clearance = clearances[at].get();
         }
       }
@@ -152,7 +152,7 @@ int run_profile(const ProfileOptions& options, std::ostream& out, std::ostream& 
 
   std::vector<SweepRow> sweep;
   if (options.sweep && runs[0].outcome == CaseOutcome::Ran) {
-    sweep = run_sweep(runs[0], *options.sweep, options.limits, threads);
+    sweep = run_sweep(runs[0], *options.sweep, options.limits, threads, options.accuracy);
     clear_progress();
     write_sweep_table(runs[0], *options.sweep, sweep, table);
   }

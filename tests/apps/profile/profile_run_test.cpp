@@ -415,6 +415,46 @@ TEST_F(ProfileRun, LevelsOutsideTheirFormulasRangeAreMarkedInEveryOutput) {
   EXPECT_EQ(nlohmann::json::parse(read(path("w.json")))["check"]["noise_verdict"], "EXCEEDED");
 }
 
+// --accuracy combines with the clearance and a sweep, with the row edge,
+// the weather options and the corona effects: every output states the
+// estimate of the study's accuracy-controlled runs.
+TEST_F(ProfileRun, AccuracyWithAStudyStatesTheEstimateInEveryOutput) {
+  Limits limits{15.0, 20.0};
+  limits.max_noise = 60.0;
+  ProfileOptions base = with({bipole("acc.dat")}, limits);
+  base.accuracy = 0.5;
+  base.settings.row_edge = 25.0;
+  base.settings.weather.altitude = 1000.0;
+  base.settings.corona.noise.formula = corona::NoiseFormula::Bpa;
+  base.csv = path("a.csv");
+  base.json = path("a.json");
+  ProfileOptions clearance = base;
+  clearance.clearance = true;
+  ProfileOptions sweep = base;
+  sweep.sweep = SweepSpec{"raise", 0.0, 2.0, 2.0};
+  for (const ProfileOptions& o : {clearance, sweep}) {
+    SCOPED_TRACE(o.clearance ? "clearance" : "sweep");
+    const RunResult r = run(o);
+    ASSERT_NE(r.status, 2) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(read(path("a.json")));
+    const std::string csv = read(path("a.csv"));
+    if (o.clearance) {
+      EXPECT_NE(r.out.find(" m, increment 0.0"), std::string::npos) << r.out;
+      EXPECT_TRUE(doc["clearance"]["accuracy"]["reached"].get<bool>());
+      for (const std::string& e : csv_column(csv, "error estimate [%]")) {
+        EXPECT_LE(std::stod(e), 0.5);
+      }
+    } else {
+      EXPECT_NE(r.out.find("error %"), std::string::npos) << r.out;
+      ASSERT_EQ(doc["sweep"]["rows"].size(), 2u);
+      for (const nlohmann::json& row : doc["sweep"]["rows"]) {
+        EXPECT_TRUE(row["accuracy"]["reached"].get<bool>());
+      }
+      EXPECT_EQ(csv_column(csv, "accuracy reached"), (std::vector<std::string>{"yes", "yes"}));
+    }
+  }
+}
+
 TEST_F(ProfileRun, DashIsStandardOutputAndTheTableMovesAside) {
   ProfileOptions o = with({example("bipole.dat")});
   o.csv = "-";
